@@ -4,6 +4,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameManager.h"
 #include "game/device/Register.h"
+#include "game/gameplay/Register.h"
 #include "game/persistence/Register.h"
 #include "game/scenes/PopupAnimation.h"
 #include "game/scenes/SceneManager.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents() {
     r.Register<LoadingShield>("LoadingShield", "Vorn.LoadingShield");
     r.Register<GameplayScene>("GameplayScene", "Vorn.GameplayScene");
     RegisterVoxelComponents();
+    RegisterGameplayComponents();
     // Services.
     RegisterServiceComponents();
     // Presentation.

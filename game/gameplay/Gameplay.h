@@ -1,16 +1,35 @@
-// The gameplay controller as the voxel world reaches it: the current level and the tornado that
-// takes the pieces breaking off it. The controller's own behaviour (states, progress bar, bonuses)
-// and the level's actors' behaviour are built on top of these declarations.
+// The gameplay controller: the one component of the gameplay screen through which the rest of play
+// reaches the level, the tornado, the camera and the tuning record. It owns the game state machine,
+// loads the level, keeps the progress bar and the level labels, shows the end messages, grants the
+// timed bonuses and drives the tornado's per-frame tick.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/core/GameState.h"
 #include "game/voxel/Fragment.h"
+
+#include <memory>
+#include <vector>
+
+namespace Engine {
+class Camera;
+class Image;
+class MeshRenderer;
+class NavMeshSurface;
+class Node;
+class Text;
+class Layout;
+} // namespace Engine
 
 namespace Vorn {
 
 class Level;
+class Tornado;
+class DataConfigSO;
+struct DataConfig;
 
 /// What the voxel world needs of the tornado: where it stands, and where pieces go when they break
 /// off a shape within its reach (captured at once when close, else set loose in the level).
@@ -22,46 +41,92 @@ public:
     virtual Engine::Vec2 Position() const = 0;
 };
 
-/// The controller of the current gameplay screen. Instance() is the one created last and not yet
-/// destroyed, or none.
 class Gameplay : public Engine::Component {
 public:
+    Gameplay();
+    ~Gameplay() override;
+    static void DeclareType(Engine::TypeBuilder<Gameplay>& t);
+
+    /// The controller of the current gameplay screen, or none.
     static Gameplay* Instance();
 
+    Engine::Camera* Camera() const;
     /// The level instance of this screen, or none.
     Vorn::Level* Level() const;
-    void SetLevel(Vorn::Level* level);
-    /// The tornado, or none (also once its component is destroyed).
+    /// The tornado as the voxel world reaches it, or none (also once its component is destroyed).
     FragmentSink* Tornado() const;
+    /// The tornado component itself, or none.
+    Vorn::Tornado* TornadoComponent() const;
+    Engine::Node* BrokenGroup() const;
+    const std::vector<Engine::Handle<Fragment>>& BoardFragments() const { return boardFragments; }
+    Engine::MeshRenderer* Board() const;
+    /// The tuning record of `dataConfigSO` (defaults when the asset is missing).
+    const DataConfig& Tuning() const;
+    /// True while the current state is the play state.
+    bool Playing() const;
+    GameStateManager& StateManager() { return stateManager; }
+
+    /// Loads the level under the navigation surface, builds the navigation mesh, initialises the
+    /// level and fills the labels. Called by the init state on entry.
+    void Init();
+    void Play();
+    void Pause();
+    void Resume();
+    void Win();
+    void Lose();
+    /// Fill of the progress bar = captured / level pieces; the next badge turns #FFCD00 past 0.99.
+    void UpdateProgress();
+    void ShowWin();
+    void ShowLose();
+    void BonusCapacity();
+    void BonusPower();
+    void BonusSell();
+    void SwitchControlType();
+
+    /// For tests and tools that assemble a screen by hand.
+    void SetLevel(Vorn::Level* level);
     /// `tornado` must be a component that implements FragmentSink (or null to clear).
     void SetTornado(Engine::Component* tornado);
 
+    // Layout fields, in declaration order.
+    Engine::Handle<Engine::Camera> camera;
+    Engine::Handle<Engine::Text> messageText;
+    Engine::Handle<Vorn::Tornado> tornado;
+    Engine::Handle<Engine::Node> brokenGroup;
+    Engine::Handle<Engine::Text> levelName;
+    /// Optional level template that replaces the catalogue's level.
+    std::shared_ptr<Engine::Layout> testLevel;
+    Engine::Handle<Engine::MeshRenderer> background;
+    Engine::Handle<Engine::MeshRenderer> board;
+    std::vector<Engine::Handle<Fragment>> boardFragments;
+    Engine::Handle<Engine::Text> currentLevelText;
+    Engine::Handle<Engine::Text> currentLevelTextShadow;
+    Engine::Handle<Engine::Text> nextLevelText;
+    Engine::Handle<Engine::Text> nextLevelTextShadow;
+    Engine::Handle<Engine::Image> fillImage;
+    Engine::Handle<Engine::Image> nextImage;
+    Engine::Handle<Engine::Text> controlTypeText;
+    Engine::Handle<Engine::Image> touchDot;
+    Engine::Handle<Engine::NavMeshSurface> navMeshSurface;
+    std::shared_ptr<DataConfigSO> dataConfigSO;
+    GameStateManager stateManager;
+    std::unique_ptr<GameState> initState, playState, pauseState, winState, loseState;
+    Engine::Handle<Engine::Node> sellBonus;
+    Engine::Handle<Engine::Node> powerBonus;
+    Engine::Handle<Engine::Node> capBonus;
+
 protected:
     void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
     void OnDestroy() override;
 
 private:
+    void ShowMessage(const char* text);
+
     Engine::Handle<Vorn::Level> level_;
     Engine::Handle<Engine::Component> tornadoComponent_;
-    FragmentSink* tornado_ = nullptr;
+    FragmentSink* tornadoSink_ = nullptr;
 };
-
-/// A stickman: a piece that counts towards the level's progress.
-class Stickman : public Fragment {
-public:
-    static void DeclareType(Engine::TypeBuilder<Stickman>& t) { DeclareFragmentFields(t); }
-};
-/// A bomb: a piece that ends the level when the tornado takes it.
-class Bomb : public Fragment {
-public:
-    static void DeclareType(Engine::TypeBuilder<Bomb>& t) { DeclareFragmentFields(t); }
-};
-/// An obstacle: a piece the level lists but does not count.
-class Obstacle : public Fragment {
-public:
-    static void DeclareType(Engine::TypeBuilder<Obstacle>& t) { DeclareFragmentFields(t); }
-};
-/// The next-level zone's marker; the level hides it when it starts.
-class NextLevel : public Engine::Component {};
 
 } // namespace Vorn

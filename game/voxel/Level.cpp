@@ -3,7 +3,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "game/gameplay/Bomb.h"
 #include "game/gameplay/Gameplay.h"
+#include "game/gameplay/Obstacle.h"
+#include "game/gameplay/Stickman.h"
 #include "game/services/Config.h"
 #include "geometry/geometry.h"
 

@@ -2,7 +2,6 @@
 #include "game/voxel/Register.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "game/gameplay/Gameplay.h"
 #include "game/voxel/AssetManager.h"
 #include "game/voxel/DynamicGroup.h"
 #include "game/voxel/FragmentFactories.h"
@@ -43,11 +42,6 @@ void RegisterVoxelComponents() {
     r.Register<FragmentPillar>("FragmentPillar", "Vorn.FragmentPillar");
     r.Register<FragmentCollection>("FragmentCollection", "Vorn.FragmentCollection");
     r.Register<DynamicVox>("DynamicVox", "Vorn.DynamicVox");
-    // The level's actors as the level collects them.
-    r.Register<Stickman>("Stickman", "Vorn.Stickman");
-    r.Register<Bomb>("Bomb", "Vorn.Bomb");
-    r.Register<Obstacle>("Obstacle", "Vorn.Obstacle");
-    r.Register<NextLevel>("NextLevel", "Vorn.NextLevel");
 
     // Pieces and blocks are copied by the thousand from their templates.
     RegisterEngineCopiers();

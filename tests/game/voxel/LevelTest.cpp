@@ -1,6 +1,9 @@
 // The level and the voxel shapes in it: what Init collects and counts, when the level is cleared,
 // auto-break markers, static and dynamic voxel shapes, and the shipped level templates.
 #include "engine/scene/Layout.h"
+#include "game/gameplay/Bomb.h"
+#include "game/gameplay/Obstacle.h"
+#include "game/gameplay/Stickman.h"
 #include "game/voxel/DynamicGroup.h"
 #include "game/voxel/FragmentFactories.h"
 #include "game/voxel/StaticGroup.h"

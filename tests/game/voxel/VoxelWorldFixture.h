@@ -8,6 +8,7 @@
 #include "game/gameplay/Gameplay.h"
 #include "game/voxel/AssetManager.h"
 #include "game/voxel/Level.h"
+#include "game/gameplay/Register.h"
 #include "game/voxel/Register.h"
 #include "game/voxel/VoxModel.h"
 #include "tests/support/GameTestLoop.h"
@@ -41,6 +42,7 @@ public:
         Engine::RegisterRenderAssetLoaders(*loop.Systems().assets);
         Engine::InstallPhysics(loop.Loop(), loop.Systems().assets);
         Vorn::RegisterVoxelComponents();
+        Vorn::RegisterActorComponents();
         Engine::Node* controller = loop.World().CreateNode("Gameplay");
         gameplay = controller->AddComponent<Vorn::Gameplay>();
         tornado = controller->AddComponent<RecordingTornado>();

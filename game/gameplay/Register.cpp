@@ -1,0 +1,11 @@
+#include "game/gameplay/Register.h"
+
+namespace Vorn {
+
+void RegisterGameplayComponents() {
+    RegisterControllerComponents();
+    RegisterTornadoComponents();
+    RegisterActorComponents();
+}
+
+} // namespace Vorn

@@ -1,0 +1,59 @@
+// The level's sell machine: takes the objects the tornado unloads, pays out a money bill for every
+// few of them along its conveyor, and stacks the bills for the tornado to collect.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <memory>
+#include <vector>
+
+namespace Engine {
+class Layout;
+class Node;
+} // namespace Engine
+
+namespace Vorn {
+
+struct DataConfig;
+
+class SellMachine : public Engine::Component {
+public:
+    static void DeclareType(Engine::TypeBuilder<SellMachine>& t);
+
+    /// Pays out a bill when `incomeGood` has reached `ratio()`.
+    void BornMoney();
+    /// Places a bill on the stack by its index in `listMoney`.
+    void SetPosGo(Engine::Node* bill);
+    /// Takes a collected bill off the stack.
+    void RemoveMoney(Engine::Node* bill);
+
+    const DataConfig& dataConfig() const;
+    int ratio() const;
+
+    Engine::Handle<Engine::Node> machine;
+    Engine::Handle<Engine::Node> endPos;
+    std::shared_ptr<Engine::Layout> moneyPref;
+    int incomeGood = 0;
+    std::vector<Engine::Handle<Engine::Node>> listMoney;
+    Engine::Handle<Engine::Node> moneyParent;
+    Engine::Handle<Engine::Node> moneyConveyerStart;
+    Engine::Handle<Engine::Node> moneyConveyerEnd;
+    float sizeMoneyArea = 3;
+    int row = 2;
+    int columb = 3;
+    Engine::Handle<Engine::Node> sellPos;
+    Engine::Handle<Engine::Node> upgradePos;
+};
+
+/// The floating money text that rises from the tornado when a bill is collected.
+class EffectText : public Engine::Component {
+public:
+    static void DeclareType(Engine::TypeBuilder<EffectText>& t);
+    /// Shows "+<money>$", rises 10 units over 0.5 s, then hides (kept, not destroyed).
+    void PlayEffect(int money);
+    Engine::Handle<Engine::Component> text;
+};
+
+} // namespace Vorn

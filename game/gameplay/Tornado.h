@@ -1,0 +1,119 @@
+// The player's tornado: set-up, the tick that steers it with the joystick over the navigation mesh,
+// the suction pass that breaks, pulls and captures what lies around it, the flights into the trunk,
+// the selling, money and next-level zones, and the win and loss sequences.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/gameplay/Gameplay.h"
+#include "game/gameplay/Vehicle.h"
+#include "game/voxel/Fragment.h"
+
+#include <functional>
+#include <vector>
+
+namespace Engine {
+class Collider;
+class Joystick;
+class NavMeshAgent;
+class Node;
+class Rigidbody;
+} // namespace Engine
+
+namespace Vorn {
+
+class SellMachine;
+struct DataConfig;
+
+class Tornado : public Engine::Component, public FragmentSink {
+public:
+    static void DeclareType(Engine::TypeBuilder<Tornado>& t);
+
+    /// Runs the tick unless the level has ended. Called by the gameplay controller once per frame.
+    void DoFrame();
+    /// Switches to the next vehicle model in `listCar` (nothing on the last one).
+    void MktUpdate();
+    void UpdateCapacity();
+    void UpdatePower();
+    void UpdateRange();
+
+    // FragmentSink
+    void BreakFragment(Fragment* fragment) override;
+    Engine::Vec2 Position() const override { return position_; }
+
+    /// Captures a piece: counts it, refreshes the progress bar and flies it into the trunk.
+    void SuckFragment(Fragment* fragment);
+    /// Flies any captured object into the trunk; `onDestroyed` runs once it has landed there.
+    void SuckFragment(Fragment* fragment, std::function<void()> onDestroyed);
+    /// Spawns the floating money text for `amount` coins.
+    void EffectTextMoney(int amount);
+    void Win();
+    void Die();
+
+    /// The break radius (Config::BreakRadius).
+    float Radius() const;
+    const DataConfig& dataConfig() const;
+    float percentWin() const;
+    /// True when multiplyCap x capacity <= currentCapacity.
+    bool TrunkFull() const;
+
+    // Fields, in declaration order.
+    std::vector<Engine::Handle<Engine::Node>> spinners;
+    std::vector<Engine::Handle<Engine::Node>> fx1;
+    std::vector<Engine::Handle<Engine::Node>> fx2;
+    Engine::Handle<Engine::Node> fx;
+    Engine::Handle<Engine::Node> bombEffect;
+    Engine::Handle<Engine::Rigidbody> body;
+    Engine::Handle<Engine::NavMeshAgent> agent;
+    Engine::Handle<Engine::Joystick> variableJoystick;
+    float speed = 5;
+    int capacity = 0;
+    int currentCapacity = 0;
+    Engine::Handle<Engine::Node> trunk;
+    float currentScaleX = 0;
+    float currentScaleZ = 0;
+    std::vector<Engine::Handle<Engine::Node>> goInTrunk;
+    Engine::Handle<Engine::Node> fullWarning;
+    Engine::Handle<Engine::Node> fullArrow;
+    Engine::Handle<Engine::Node> upgradeArrow;
+    TypeCar typeCar = TypeCar::Car;
+    std::vector<Engine::Handle<CarController>> listCar;
+    int row = 0;
+    int collumb = 0;
+    float scaleFragment = 0.2f;
+    float timeSuck = 1;
+    float destroyRadius = 1;
+    float suckRadius = 2;
+    Engine::Handle<Engine::Node> effectTextParent;
+    float multiplyCap = 1;
+    float multiplyPower = 1;
+    float multiplySell = 1;
+    bool finished = false;
+    Engine::Handle<SellMachine> sellMachine;
+    float timer = 1;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFixedUpdate() override;
+    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnTriggerStay(Engine::Collider& other) override;
+    void OnTriggerExit(Engine::Collider& other) override;
+
+private:
+    void Frame();
+    void NewMove();
+    void Suck();
+    void SuckBombs();
+    void SuckStickman();
+    void SuckBoard();
+    void BreakBoard();
+    void Suck(Fragment* fragment, std::function<void()> onVanished);
+    void Vanish();
+
+    Engine::Vec2 position_;
+};
+
+} // namespace Vorn
