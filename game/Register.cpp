@@ -11,7 +11,7 @@
 #include "game/scenes/SceneShield.h"
 #include "game/services/Register.h"
 #include "game/presentation/Register.h"
-#include "game/ui/GameplayScene.h"
+#include "game/ui/Register.h"
 #include "game/voxel/Register.h"
 
 namespace Vorn {
@@ -32,9 +32,10 @@ void RegisterGameComponents() {
     r.Register<PopupPoppingAnimation>("PopupPoppingAnimation", "Vorn.PopupPoppingAnimation");
     r.Register<SceneShield>("SceneShield", "Vorn.SceneShield");
     r.Register<LoadingShield>("LoadingShield", "Vorn.LoadingShield");
-    r.Register<GameplayScene>("GameplayScene", "Vorn.GameplayScene");
     RegisterVoxelComponents();
     RegisterGameplayComponents();
+    RegisterFlowComponents();
+    RegisterScreenComponents();
     // Services.
     RegisterServiceComponents();
     // Presentation.

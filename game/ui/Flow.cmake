@@ -1,1 +1,3 @@
-target_sources(vorn_game PRIVATE)
+target_sources(vorn_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FlowRegister.cpp
+)

@@ -1,0 +1,11 @@
+// Layout names of the game's screens.
+#pragma once
+
+namespace Vorn {
+
+/// The gameplay screen and its game-flow states.
+void RegisterFlowComponents();
+/// The home screen and the global HUD.
+void RegisterScreenComponents();
+
+} // namespace Vorn
