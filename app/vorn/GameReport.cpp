@@ -1,5 +1,6 @@
 #include "app/vorn/GameReport.h"
 
+#include "game/gameplay/GameplayReport.h"
 #include "game/persistence/Report.h"
 #include "game/scenes/SceneManager.h"
 #include "game/services/ServicesReport.h"
@@ -27,9 +28,9 @@ void AddGameReportSources(RunReport& report, Presentation& presentation) {
         }
         r["scenes"] = scenes;
         r["popups"] = popups;
-        r["state"] = nullptr;
     });
     report.AddSource([](nlohmann::json& r) { Vorn::AddPersistenceReport(r); });
+    report.AddSource([](nlohmann::json& r) { Vorn::AddGameplayReport(r); });
     report.AddSource([](nlohmann::json& r) { Vorn::AddServicesReport(r); });
 }
 

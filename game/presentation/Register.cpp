@@ -2,6 +2,7 @@
 #include "game/presentation/Register.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/presentation/CameraFollow.h"
 #include "game/presentation/GradientBackground.h"
 #include "game/presentation/RenderDemo.h"
 #include "game/presentation/ShadowCaster.h"
@@ -13,6 +14,7 @@ void RegisterPresentationComponents() {
     auto& r = Engine::TypeRegistry::Instance();
     r.Register<ShadowCaster>("ShadowCaster", "Vorn.ShadowCaster");
     r.Register<SimpleShadowCaster>("SimpleShadowCaster", "Vorn.SimpleShadowCaster");
+    r.Register<CameraFollow>("CameraFollow", "Vorn.CameraFollow");
     r.Register<GradientBackground>("GradientBackground", "Vorn.GradientBackground");
     r.Register<SoundManager>("SoundManager", "Vorn.SoundManager");
     r.Register<DemoVoxelModel>("DemoVoxelModel", "Vorn.DemoVoxelModel");

@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""Writes assets/Scenes/Gameplay.json, the gameplay screen: camera rig, tornado with its vehicles,
+level root with the navigation surface, and the HUD. Run from the repository root after editing;
+the game only reads the JSON."""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+UI, TORNADO, EFFECT, BACKGROUND = 5, 11, 9, 10
+
+
+def node(name, components=None, children=None, **kw):
+    n = {"name": name}
+    n.update(kw)
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def mesh(name, mesh_path, material, position=(0, 0, 0), rotation=(0, 0, 0), scale=(1, 1, 1), shadows=True, **kw):
+    return node(name, [{"type": "MeshFilter", "mesh": mesh_path},
+                       {"type": "MeshRenderer", "materials": [material], "castShadows": shadows,
+                        "receiveShadows": shadows}],
+                position=list(position), rotation=list(rotation), scale=list(scale), **kw)
+
+
+def voxel(name, asset, voxel_size, position=(0, 0, 0), rotation=(0, 0, 0), **kw):
+    return node(name, [{"type": "VoxModelView", "asset": asset, "voxelSize": voxel_size}],
+                position=list(position), rotation=list(rotation), **kw)
+
+
+def rect(anchor_min, anchor_max, pivot, pos, size, id=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+         "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if id:
+        r["id"] = id
+    return r
+
+
+def text(value, size, id=None, color="#FFFFFF", align="MiddleCenter", outline=None, bold=True, shadow=False):
+    t = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
+         "font": "Fonts/DejaVuSans-Bold" if bold else "Fonts/DejaVuSans", "raycastTarget": False}
+    if outline:
+        t["outlineWidth"] = 4
+        t["outlineColor"] = outline
+    if shadow:
+        t["shadowOffset"] = [4, -4]
+        t["shadowColor"] = "#00000080"
+    if id:
+        t["id"] = id
+    return t
+
+
+def image(color="#FFFFFF", sprite="Sprites/ui_rounded", id=None, sliced=True, raycast=False, **kw):
+    i = {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": raycast}
+    if sliced and sprite == "Sprites/ui_rounded":
+        i.update({"imageType": "Sliced", "border": [28, 28, 28, 28], "pixelsPerUnit": 1})
+    i.update(kw)
+    if id:
+        i["id"] = id
+    return i
+
+
+def centre(pos, size, id=None):
+    return rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), pos, size, id)
+
+
+def top(pos, size, id=None, x=0.5):
+    return rect((x, 1), (x, 1), (0.5, 1), pos, size, id)
+
+
+# --- The tornado -------------------------------------------------------------------------------
+
+def spinners():
+    # Sucked objects ride one of these while they fly in: they sit inside the funnel and turn.
+    return node("Spinners", [{"type": "EffectParent"}], [
+        node("Spinner 1", position=[0, 1.2, 0]),
+        node("Spinner 2", position=[0, 2.0, 0]),
+        node("Spinner 3", position=[0, 2.8, 0]),
+    ])
+
+
+def vehicle(name, type_car, model, voxel_size, trunk_pos, trunk_x, trunk_z, active=True):
+    trunk = node("Trunk", [{"type": "TrunkController", "scaleFragment": 0.2, "localScaleX": trunk_x,
+                            "localScaleZ": trunk_z}], position=list(trunk_pos))
+    return node(name, [{"type": "CarController", "typeCar": type_car}],
+                [voxel("Model", model, voxel_size, rotation=(0, 0, 0)), trunk, spinners()], active=active)
+
+
+def arrow(name, id, material):
+    # Points along +z of its node; the tornado turns the node towards its target.
+    return node(name, children=[
+        mesh("Shaft", "Meshes/Cube", material, position=(0, 0, 1.3), scale=(0.18, 0.06, 0.9), shadows=False),
+        mesh("Head", "Meshes/Cone", material, position=(0, 0, 2.0), rotation=(90, 0, 0), scale=(0.5, 0.5, 0.5),
+             shadows=False),
+    ], id=id, active=False, position=[0, 0.15, 0])
+
+
+def funnel():
+    fx1 = []
+    layers = [(0.45, 0.9, 0.8), (0.7, 1.7, 0.75), (1.0, 2.5, 0.65), (1.35, 3.3, 0.55)]
+    for i, (radius, y, h) in enumerate(layers):
+        fx1.append(mesh(f"Swirl {i + 1}", "Meshes/Cone", "Materials/TornadoSwirl", position=(0, y, 0),
+                        rotation=(180, 0, 0), scale=(radius * 2, h, radius * 2), shadows=False,
+                        id=f"fx1_{i}", layer=EFFECT))
+    fx2 = [
+        node("Dust", children=[
+            mesh(f"Dust {k}", "Meshes/Cube", "Materials/TornadoDust",
+                 position=(1.1 * c, 0.25 + 0.15 * (k % 2), 1.1 * s), rotation=(0, 30 * k, 20),
+                 scale=(0.22, 0.22, 0.22), shadows=False, layer=EFFECT)
+            for k, (c, s) in enumerate([(1, 0), (0.5, 0.87), (-0.5, 0.87), (-1, 0), (-0.5, -0.87), (0.5, -0.87)])
+        ], id="fx2_0", layer=EFFECT),
+        node("Debris", children=[
+            mesh(f"Debris {k}", "Meshes/Cube", "Materials/TornadoDust",
+                 position=(1.6 * c, 1.8 + 0.4 * k, 1.6 * s), rotation=(15 * k, 45, 0),
+                 scale=(0.16, 0.16, 0.16), shadows=False, layer=EFFECT)
+            for k, (c, s) in enumerate([(1, 0), (-0.5, 0.87), (-0.5, -0.87)])
+        ], id="fx2_1", layer=EFFECT),
+    ]
+    return node("FX", children=fx1 + fx2, id="fx")
+
+
+def tornado():
+    explosion = node("Bomb Effect", children=[
+        mesh("Blast", "Meshes/Sphere", "Materials/Explosion", position=(0, 0.8, 0), scale=(3.2, 2.4, 3.2),
+             shadows=False),
+        mesh("Core", "Meshes/Sphere", "Materials/ExplosionCore", position=(0, 0.7, 0), scale=(1.8, 1.6, 1.8),
+             shadows=False),
+    ], id="bombEffect", active=False)
+    full = node("Full Warning", [{"type": "WorldText", "text": "FULL!", "fontSize": 64, "pixelSize": 0.012,
+                                  "color": "#FF4040", "outlineColor": "#000000", "outlineWidth": 3},
+                                 {"type": "LookAtCam"}],
+                id="fullWarning", active=False, position=[0, 4.4, 0])
+    return node("Tornado", [
+        {"type": "Tornado", "id": "tornado", "typeCar": 0,
+         "fx1": ["fx1_0", "fx1_1", "fx1_2", "fx1_3"], "fx2": ["fx2_0", "fx2_1"], "fx": "fx",
+         "bombEffect": "bombEffect", "body": "tornadoBody", "variableJoystick": "joystick",
+         "fullWarning": "fullWarning", "fullArrow": "fullArrow", "upgradeArrow": "upgradeArrow",
+         "effectTextParent": "effectTexts"},
+        {"type": "NavMeshAgent", "radius": 0.45, "height": 2, "speed": 8, "acceleration": 60,
+         "angularSpeed": 720, "stoppingDistance": 0, "avoidance": False, "updateRotation": False},
+        {"type": "Rigidbody", "id": "tornadoBody", "isKinematic": True, "useGravity": False},
+        {"type": "SphereCollider", "isTrigger": True, "radius": 0.8, "center": [0, 0.6, 0]},
+    ], [
+        funnel(),
+        vehicle("Pickup", 0, "Voxels/pickup.vorn", 0.07, (0, 0.45, -0.35), 1.0, 0.6),
+        vehicle("Magnet Truck", 1, "Voxels/magnet_truck.vorn", 0.07, (0, 0.45, -0.35), 1.0, 0.6, active=True),
+        vehicle("Hole", 2, "Voxels/hole.vorn", 0.07, (0, 0.05, 0), 1.0, 1.0, active=True),
+        arrow("Full Arrow", "fullArrow", "Materials/ArrowRed"),
+        arrow("Upgrade Arrow", "upgradeArrow", "Materials/ArrowGreen"),
+        node("Effect Texts", id="effectTexts", position=[0, 3.2, 0]),
+        full,
+        explosion,
+    ], id="tornadoNode", layer=TORNADO, position=[0, 0, 0])
+
+
+# --- Cameras and the world ---------------------------------------------------------------------
+
+def camera_rig():
+    return node("Camera Rig", [{"type": "CameraFollow", "target": "tornadoNode", "offset": [0, 0, 0],
+                                "smoothTime": 0.2}], [
+        node("Main Camera", [{"type": "Camera", "id": "camera", "fieldOfView": 42, "depth": 0,
+                              "nearClipPlane": 0.3, "farClipPlane": 200, "cullingMask": -1 & ~(1 << UI),
+                              "clearFlags": 1, "backgroundColor": "#4DB0DB"}],
+             tag="MainCamera", position=[0, 15, -11.5], rotation=[54, 0, 0]),
+        node("Sun", [{"type": "Light", "color": "#FFF4E0", "intensity": 1.0, "ambientColor": "#8A93A8"}],
+             rotation=[50, -35, 0]),
+        node("Shadow Camera", [
+            {"type": "Camera", "orthographic": True, "orthographicSize": 13, "depth": -2, "nearClipPlane": 1,
+             "farClipPlane": 60, "cullingMask": 1 | (1 << 8) | (1 << 12) | (1 << 13) | (1 << TORNADO),
+             "clearFlags": 0, "backgroundColor": "#FFFFFF"},
+            {"type": "ShadowCaster", "shader": "Shaders/ShadowDepth", "shadowBias": 0.005, "shadowStrength": 0.45},
+        ], position=[9.72, 19.15, -8.16], rotation=[50, -35, 0]),
+        # The ground around the board, tinted with the level's background colour.
+        mesh("Background", "Meshes/Plane", "Materials/Background", position=(0, -0.08, 6), scale=(20, 1, 20),
+             shadows=False, id="backgroundNode", layer=BACKGROUND),
+    ])
+
+
+# --- The HUD -----------------------------------------------------------------------------------
+
+def badge(name, id, label, colour, y, count):
+    return node(name, [rect((0, 1), (0, 1), (0, 1), (30, y), (260, 96)),
+                       image(colour),
+                       {"type": "CountingTimer", "countTimer": f"{id}Timer", "timer": 300}], [
+        node("Label", [rect((0, 0.5), (0, 0.5), (0, 0.5), (18, 0), (120, 80)),
+                       text(label, 40, outline="#00000080")]),
+        node("Time", [rect((1, 0.5), (1, 0.5), (1, 0.5), (-14, 0), (130, 80)),
+                      text("05:00" if count else "ON", 38, id=f"{id}Timer", outline="#00000080")]),
+    ], id=id, active=False, scale=[0, 0, 0])
+
+
+def button(name, rt, label, method, colour="#FFFFFF", label_size=40, argument=None, label_colour="#1E2746"):
+    call = {"target": "gameplayScene", "method": method}
+    if argument is not None:
+        call["argument"] = argument
+    return node(name, [rt, image(colour, raycast=True, id=f"{name.replace(' ', '')}Image"),
+                       {"type": "Button", "targetGraphic": f"{name.replace(' ', '')}Image", "onClick": [call]}], [
+        node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text(label, label_size, color=label_colour)]),
+    ])
+
+
+def hud():
+    bar = node("Progress", [top((0, -200), (640, 56))], [
+        node("Back", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), image("#00000066")]),
+        node("Fill", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, -16)),
+                      image("#FFFFFF", sprite="Sprites/ui_rounded", sliced=False, id="fillImage", imageType="Filled",
+                            fillMethod="Horizontal", fillOrigin=0, fillAmount=0)]),
+        node("Current", [rect((0, 0.5), (0, 0.5), (0.5, 0.5), (0, 0), (110, 110)),
+                         image("#FFCD00", sprite="Sprites/ui_circle", sliced=False)], [
+            node("Shadow", [rect((0, 0), (1, 1), (0.5, 0.5), (3, -3), (0, 0)),
+                            text("1", 52, id="currentLevelTextShadow", color="#00000066")]),
+            node("Number", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("1", 52, id="currentLevelText")]),
+        ]),
+        node("Next", [rect((1, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (110, 110)),
+                      image("#9AA3B5", sprite="Sprites/ui_circle", sliced=False, id="nextImage")], [
+            node("Shadow", [rect((0, 0), (1, 1), (0.5, 0.5), (3, -3), (0, 0)),
+                            text("2", 52, id="nextLevelTextShadow", color="#00000066")]),
+            node("Number", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("2", 52, id="nextLevelText")]),
+        ]),
+    ])
+    joystick = node("Joystick", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                                 {"type": "Joystick", "id": "joystick", "background": "joyBase", "handle": "joyKnob",
+                                  "radius": 120, "floating": True, "hideWhenReleased": True}], [
+        node("Base", [rect((0, 0), (0, 0), (0.5, 0.5), (540, 420), (300, 300), id="joyBase"),
+                      image("#FFFFFF88", sprite="Sprites/ui_ring", sliced=False)], [
+            node("Knob", [centre((0, 0), (130, 130), id="joyKnob"),
+                          image("#FFFFFFCC", sprite="Sprites/ui_circle", sliced=False)]),
+        ]),
+    ], active=False)
+    return node("HUD", [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
+                         "sortOrder": -10}], [
+        joystick,
+        bar,
+        node("Level Name", [top((0, -270), (900, 64)), text("1. Level", 40, id="levelName", outline="#00000066")]),
+        node("Message", [centre((0, 220), (1000, 220)),
+                         text("", 150, id="messageText", color="#FFE14D", outline="#7A3B00")], scale=[0, 0, 0]),
+        badge("Capacity Bonus", "capBonus", "CAP", "#3FA9F5", -340, True),
+        badge("Power Bonus", "powerBonus", "PWR", "#F5613F", -450, True),
+        badge("Sell Bonus", "sellBonus", "SELL", "#3FC35F", -560, False),
+        button("Restart", rect((0, 1), (0, 1), (0, 1), (30, -40), (120, 120)), "\u21BB", "Restart", argument=0,
+               label_size=64),
+        button("Skip", rect((1, 1), (1, 1), (1, 1), (-30, -200), (200, 96)), "SKIP \u25B6", "Skip",
+               colour="#FFCD00", label_size=36),
+        node("Developer", children=[
+            button("Prev", rect((0, 0), (0, 0), (0, 0), (30, 30), (100, 80)), "<", "Prev"),
+            button("Next", rect((0, 0), (0, 0), (0, 0), (150, 30), (100, 80)), ">", "Next"),
+            node("Control Type", [rect((1, 0), (1, 0), (1, 0), (-30, 30), (120, 80)),
+                                  text("1", 36, id="controlTypeText")]),
+        ], active=False),
+        node("Touch Dot", [centre((0, 0), (60, 60)), image("#FFFFFFAA", sprite="Sprites/ui_circle", sliced=False,
+                                                         id="touchDot")], active=False),
+    ])
+
+
+def screen():
+    gameplay = {
+        "type": "Gameplay", "id": "gameplay", "camera": "camera", "messageText": "messageText",
+        "tornado": "tornado", "brokenGroup": "broken", "levelName": "levelName",
+        "background": "backgroundRenderer", "currentLevelText": "currentLevelText",
+        "currentLevelTextShadow": "currentLevelTextShadow", "nextLevelText": "nextLevelText",
+        "nextLevelTextShadow": "nextLevelTextShadow", "fillImage": "fillImage", "nextImage": "nextImage",
+        "controlTypeText": "controlTypeText", "touchDot": "touchDot", "navMeshSurface": "navSurface",
+        "dataConfigSO": "DataConfig", "sellBonus": "sellBonus", "powerBonus": "powerBonus", "capBonus": "capBonus",
+    }
+    rig = camera_rig()
+    # The background renderer needs an id of its own for the controller's reference.
+    rig["children"][-1]["components"][1]["id"] = "backgroundRenderer"
+    return {"nodes": [node("Gameplay", [
+        {"type": "GameplayScene", "id": "gameplayScene", "gameplay": "gameplay"},
+        gameplay,
+    ], [
+        node("Level Root", [{"type": "NavMeshSurface", "id": "navSurface", "agentRadius": 0.45, "agentHeight": 2,
+                             "agentMaxClimb": 0.2, "cellSize": 0.15, "cellHeight": 0.1}]),
+        node("Broken", id="broken"),
+        tornado(),
+        rig,
+        hud(),
+    ])]}
+
+
+if __name__ == "__main__":
+    out = os.path.join(ROOT, "assets", "Scenes", "Gameplay.json")
+    with open(out, "w") as f:
+        json.dump(screen(), f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote", out)
