@@ -1,8 +1,15 @@
+// Registers the home screen and the global HUD with the layout type registry.
 #include "engine/core/TypeRegistry.h"
 #include "game/ui/Register.h"
+#include "game/ui/UIGlobal.h"
+#include "game/ui/UIHome.h"
 
 namespace Vorn {
 
-void RegisterScreenComponents() {}
+void RegisterScreenComponents() {
+    auto& r = Engine::TypeRegistry::Instance();
+    r.Register<UIHome>("UIHome", "Vorn.UIHome");
+    r.Register<UIGlobal>("UIGlobal", "Vorn.UIGlobal");
+}
 
 } // namespace Vorn
