@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/WorldText.h"
 
 #include <memory>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     int columb = 3;
     Engine::Handle<Engine::Node> sellPos;
     Engine::Handle<Engine::Node> upgradePos;
+
+private:
+    bool ratioReported_ = false;
 };
 
 /// The floating money text that rises from the tornado when a bill is collected.
@@ -53,7 +57,8 @@ public:
     static void DeclareType(Engine::TypeBuilder<EffectText>& t);
     /// Shows "+<money>$", rises 10 units over 0.5 s, then hides (kept, not destroyed).
     void PlayEffect(int money);
-    Engine::Handle<Engine::Component> text;
+    /// The floating label (world-space text).
+    Engine::Handle<Engine::WorldText> text;
 };
 
 } // namespace Vorn

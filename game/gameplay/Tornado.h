@@ -11,7 +11,10 @@
 #include "game/gameplay/Vehicle.h"
 #include "game/voxel/Fragment.h"
 
+#include <cstdint>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -58,6 +61,8 @@ public:
     float percentWin() const;
     /// True when multiplyCap x capacity <= currentCapacity.
     bool TrunkFull() const;
+    /// True once the set-up has run (it waits for the gameplay controller's level).
+    bool SetUpDone() const { return setUp_; }
 
     // Fields, in declaration order.
     std::vector<Engine::Handle<Engine::Node>> spinners;
@@ -103,6 +108,8 @@ protected:
     void OnTriggerExit(Engine::Collider& other) override;
 
 private:
+    /// Runs the set-up once, as soon as the gameplay controller has its level; true when done.
+    bool EnsureSetUp();
     void Frame();
     void NewMove();
     void Suck();
@@ -112,8 +119,23 @@ private:
     void BreakBoard();
     void Suck(Fragment* fragment, std::function<void()> onVanished);
     void Vanish();
+    /// The flight's landing in the trunk.
+    void Land(Engine::Node* object, const std::function<void()>& onDestroyed);
+    void Sell();
+    void CollectMoney(Engine::Collider& bill);
+    void NextZone();
+    /// True the first time a zone tag is seen in the current physics step: the tornado may touch
+    /// one zone with several of its colliders, and each zone acts once per step.
+    bool FirstInStep(int zone);
+    Engine::Node* RandomSpinner();
+    /// Logs a missing layout reference once per tornado.
+    void Missing(const char* what);
 
     Engine::Vec2 position_;
+    bool setUp_ = false;
+    std::mt19937 rng_{std::random_device{}()};
+    uint64_t zoneStep_[2] = {UINT64_MAX, UINT64_MAX};
+    std::vector<std::string> reported_;
 };
 
 } // namespace Vorn

@@ -1,0 +1,118 @@
+// The sell machine's bills: paid out along the conveyor, stacked in layers, taken off when
+// collected; and the floating money text.
+#include "game/gameplay/SellMachine.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/scene/Layout.h"
+#include "engine/tween/Tween.h"
+#include "game/gameplay/DataConfig.h"
+#include "game/gameplay/Gameplay.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Vorn {
+
+namespace {
+constexpr float BILL_PITCH_X = 0.5f;
+constexpr float BILL_PITCH_Z = 0.8f;
+constexpr float BILL_LAYER = 0.21f;
+} // namespace
+
+void SellMachine::DeclareType(Engine::TypeBuilder<SellMachine>& t) {
+    t.Field("machine", &SellMachine::machine)
+        .Field("endPos", &SellMachine::endPos)
+        .Field("moneyPref", &SellMachine::moneyPref)
+        .Field("incomeGood", &SellMachine::incomeGood)
+        .Field("moneyParent", &SellMachine::moneyParent)
+        .Field("moneyConveyerStart", &SellMachine::moneyConveyerStart)
+        .Field("moneyConveyerEnd", &SellMachine::moneyConveyerEnd)
+        .Field("sizeMoneyArea", &SellMachine::sizeMoneyArea)
+        .Field("row", &SellMachine::row)
+        .Field("columb", &SellMachine::columb)
+        .Field("sellPos", &SellMachine::sellPos)
+        .Field("upgradePos", &SellMachine::upgradePos);
+}
+
+const DataConfig& SellMachine::dataConfig() const {
+    static const DataConfig defaults;
+    Gameplay* gameplay = Gameplay::Instance();
+    return gameplay ? gameplay->Tuning() : defaults;
+}
+
+int SellMachine::ratio() const { return dataConfig().ratioExchange; }
+
+void SellMachine::BornMoney() {
+    int perBill = ratio();
+    if (perBill < 1) {
+        if (!ratioReported_) Engine::Log::Warning(Engine::Str("SellMachine: ratioExchange ", perBill, " is below 1; one object per bill"));
+        ratioReported_ = true;
+        perBill = 1;
+    }
+    if (incomeGood < perBill) return;
+    Engine::Node* parent = moneyParent.Get();
+    Engine::Node* start = moneyConveyerStart.Get();
+    Engine::Node* end = moneyConveyerEnd.Get();
+    if (!moneyPref || parent == nullptr || start == nullptr || end == nullptr) {
+        // The sold objects stay counted, so a fixed layout still pays them out.
+        Engine::Log::Error(Engine::Str("SellMachine '", GetNode()->Name(),
+                                       "': moneyPref, moneyParent or a conveyor end is missing; no bill is paid out"));
+        return;
+    }
+    incomeGood = 0;
+    Engine::Node* bill = Engine::Instantiate(*moneyPref, parent);
+    if (bill == nullptr) return;
+    bill->SetLocalPosition(start->LocalPosition());
+    bill->SetLocalEulerAngles({0, 90, 0});
+    Engine::Handle<SellMachine> self(this);
+    Engine::Handle<Engine::Node> target(bill);
+    Engine::Tweens::LocalMove(bill, end->LocalPosition(), 1)->OnComplete([self, target] {
+        SellMachine* machine = self.Get();
+        Engine::Node* n = target.Get();
+        if (machine == nullptr || n == nullptr) return;
+        machine->listMoney.emplace_back(n);
+        machine->SetPosGo(n);
+    });
+}
+
+void SellMachine::SetPosGo(Engine::Node* bill) {
+    auto it = std::find(listMoney.begin(), listMoney.end(), bill);
+    if (bill == nullptr || it == listMoney.end()) {
+        Engine::Log::Warning("SellMachine: a bill that is not on the stack cannot be placed");
+        return;
+    }
+    const int k = static_cast<int>(it - listMoney.begin());
+    const int rows = std::max(1, row);
+    const int cols = std::max(1, columb);
+    const int layer = k / (rows * cols);
+    const int m = k - layer * rows * cols;
+    const int q = m / cols;
+    const int c = k % cols;
+    const float a = sizeMoneyArea;
+    const Engine::Vec3 s = bill->LocalScale();
+    bill->SetLocalRotation(Engine::Quat::Identity());
+    bill->SetLocalPosition({0.5f - a / 2 + s.x / 2 + BILL_PITCH_X * static_cast<float>(c),
+                            s.y / 2 + BILL_LAYER * static_cast<float>(layer),
+                            a / 2 - 0.5f - s.z / 2 - BILL_PITCH_Z * static_cast<float>(q)});
+}
+
+void SellMachine::RemoveMoney(Engine::Node* bill) {
+    auto it = std::find(listMoney.begin(), listMoney.end(), bill);
+    if (it != listMoney.end()) listMoney.erase(it);
+}
+
+void EffectText::DeclareType(Engine::TypeBuilder<EffectText>& t) { t.Field("text", &EffectText::text); }
+
+void EffectText::PlayEffect(int money) {
+    if (Engine::WorldText* label = text.Get()) label->SetText("+" + std::to_string(money) + "$");
+    else Engine::Log::Warning(Engine::Str("EffectText '", GetNode()->Name(), "': no text label to show the amount"));
+    Engine::Node* node = GetNode();
+    const Engine::Vec3 p = node->LocalPosition();
+    Engine::Handle<Engine::Node> target(node);
+    Engine::Tweens::LocalMove(node, {p.x, p.y + 10, p.z}, 0.5f)->OnComplete([target] {
+        if (Engine::Node* n = target.Get()) n->SetActive(false);
+    });
+}
+
+} // namespace Vorn

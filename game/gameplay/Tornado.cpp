@@ -1,0 +1,716 @@
+// The tornado: set-up, steering, the suction pass and the flights into the trunk, the trigger
+// zones (selling, money, upgrade, next level) and the two end-of-level sequences.
+#include "game/gameplay/Tornado.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Layout.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Joystick.h"
+#include "game/gameplay/Bomb.h"
+#include "game/gameplay/DataConfig.h"
+#include "game/gameplay/Obstacle.h"
+#include "game/gameplay/SellMachine.h"
+#include "game/gameplay/Stickman.h"
+#include "game/persistence/Profile.h"
+#include "game/services/Config.h"
+#include "game/voxel/Level.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Vorn {
+
+namespace {
+
+using Engine::Vec2;
+using Engine::Vec3;
+
+constexpr int ZONE_SELL = 0;
+constexpr int ZONE_NEXT = 1;
+
+/// Ground distance at which a bomb is captured, and at which it starts to blink (plus its radius).
+constexpr float BOMB_CAPTURE = 0.6f;
+constexpr float BOMB_ALERT = 1.2f;
+constexpr float STICKMAN_CAPTURE = 0.6f;
+/// Continuous force that pulls a loose piece towards the tornado.
+constexpr float PULL_FORCE = 10;
+/// Trunk and board numbers.
+constexpr float TRUNK_PITCH = 0.2f;
+constexpr float DEATH_BREAK_RADIUS = 3;
+constexpr float BOARD_BLOW_RADIUS = 4;
+
+void Show(const Engine::Handle<Engine::Node>& node, bool active) {
+    if (Engine::Node* n = node.Get()) n->SetActive(active);
+}
+
+/// The endless turn about the vertical axis of the effect and spinner nodes.
+void Spin(Engine::Node* node, float secondsPerTurn) {
+    if (node == nullptr) return;
+    Engine::Tweens::LocalRotate(node, {0, 360, 0}, secondsPerTurn, Engine::RotateMode::FastBeyond360)
+        ->SetRelative()
+        .SetEase(Engine::Ease::Linear)
+        .SetLoops(-1, Engine::LoopType::Restart);
+}
+
+Level* CurrentLevel() {
+    Gameplay* gameplay = Gameplay::Instance();
+    return gameplay ? gameplay->Level() : nullptr;
+}
+
+/// The gameplay controller's tornado, or this one when the controller names none.
+Tornado* ControllerTornado(Tornado* self) {
+    Gameplay* gameplay = Gameplay::Instance();
+    Tornado* t = gameplay ? gameplay->TornadoComponent() : nullptr;
+    return t ? t : self;
+}
+
+} // namespace
+
+void Tornado::DeclareType(Engine::TypeBuilder<Tornado>& t) {
+    t.Field("spinners", &Tornado::spinners)
+        .Field("fx1", &Tornado::fx1)
+        .Field("fx2", &Tornado::fx2)
+        .Field("fx", &Tornado::fx)
+        .Field("bombEffect", &Tornado::bombEffect)
+        .Field("body", &Tornado::body)
+        .Field("agent", &Tornado::agent)
+        .Field("variableJoystick", &Tornado::variableJoystick)
+        .Field("speed", &Tornado::speed)
+        .Field("capacity", &Tornado::capacity)
+        .Field("currentCapacity", &Tornado::currentCapacity)
+        .Field("trunk", &Tornado::trunk)
+        .Field("currentScaleX", &Tornado::currentScaleX)
+        .Field("currentScaleZ", &Tornado::currentScaleZ)
+        .Field("fullWarning", &Tornado::fullWarning)
+        .Field("fullArrow", &Tornado::fullArrow)
+        .Field("upgradeArrow", &Tornado::upgradeArrow)
+        .Field("typeCar", &Tornado::typeCar)
+        .Field("row", &Tornado::row)
+        .Field("collumb", &Tornado::collumb)
+        .Field("scaleFragment", &Tornado::scaleFragment)
+        .Field("timeSuck", &Tornado::timeSuck)
+        .Field("destroyRadius", &Tornado::destroyRadius)
+        .Field("suckRadius", &Tornado::suckRadius)
+        .Field("effectTextParent", &Tornado::effectTextParent)
+        .Field("multiplyCap", &Tornado::multiplyCap)
+        .Field("multiplyPower", &Tornado::multiplyPower)
+        .Field("multiplySell", &Tornado::multiplySell)
+        .Field("finished", &Tornado::finished)
+        .Field("sellMachine", &Tornado::sellMachine)
+        .Field("timer", &Tornado::timer);
+}
+
+float Tornado::Radius() const { return Config::BreakRadius; }
+
+const DataConfig& Tornado::dataConfig() const {
+    static const DataConfig defaults;
+    Gameplay* gameplay = Gameplay::Instance();
+    return gameplay ? gameplay->Tuning() : defaults;
+}
+
+float Tornado::percentWin() const { return dataConfig().percentWin; }
+
+bool Tornado::TrunkFull() const {
+    return multiplyCap * static_cast<float>(capacity) <= static_cast<float>(currentCapacity);
+}
+
+void Tornado::Missing(const char* what) {
+    if (std::find(reported_.begin(), reported_.end(), what) != reported_.end()) return;
+    reported_.emplace_back(what);
+    Engine::Log::Error(Engine::Str("Tornado '", GetNode()->Name(), "': ", what));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up and the tick
+
+void Tornado::OnCreate() { position_ = GroundPlane(GetNode()->Position()); }
+
+void Tornado::OnStart() { EnsureSetUp(); }
+
+bool Tornado::EnsureSetUp() {
+    if (setUp_) return true;
+    // The set-up looks into the level, which the controller loads in its own first frame; the
+    // order of first frames between components is not fixed, so the set-up waits for it.
+    Level* level = CurrentLevel();
+    if (level == nullptr) return false;
+    setUp_ = true;
+
+    for (size_t i = 0; i < fx1.size(); ++i) Spin(fx1[i].Get(), (1 + 0.5f * static_cast<float>(i)) * 0.5f);
+    for (const auto& n : fx2) Spin(n.Get(), 6);
+
+    agent = GetNode()->GetComponent<Engine::NavMeshAgent>();
+    if (!agent) Missing("no navigation agent on the tornado's node; it cannot move");
+    speed = dataConfig().playerMovingSpeed;
+
+    sellMachine = level->GetNode()->GetComponentInChildren<SellMachine>();
+    if (!sellMachine) Missing("the level has no SellMachine; nothing can be sold");
+
+    listCar.clear();
+    CarController* selected = nullptr;
+    for (CarController* car : GetNode()->GetComponentsInChildren<CarController>()) {
+        listCar.emplace_back(car);
+        if (selected == nullptr && car->typeCar == typeCar) selected = car;
+    }
+    for (const auto& car : listCar)
+        if (car.Get() != selected) car->GetNode()->SetActive(false);
+
+    spinners.clear();
+    if (selected == nullptr) {
+        Missing("no active vehicle matches the tornado's typeCar; no spinners and no trunk");
+    } else {
+        if (EffectParent* effects = selected->effectParent.Get()) {
+            spinners = effects->listSpiner;
+        }
+        if (spinners.empty()) Missing("the selected vehicle has no spinner nodes");
+        for (size_t i = 0; i < spinners.size(); ++i)
+            Spin(spinners[i].Get(), (1 + 0.5f * static_cast<float>(i)) * 0.5f);
+        if (TrunkController* box = selected->trunk.Get()) {
+            trunk = box->GetNode();
+            row = box->row;
+            collumb = box->collumb;
+            scaleFragment = box->scaleFragment;
+            currentScaleX = box->localScaleX;
+            currentScaleZ = box->localScaleZ;
+        } else {
+            Missing("the selected vehicle has no TrunkController");
+        }
+    }
+
+    UpdateCapacity();
+    UpdatePower();
+    UpdateRange();
+    return true;
+}
+
+void Tornado::DoFrame() {
+    if (finished) return;
+    Frame();
+}
+
+void Tornado::OnFixedUpdate() { Frame(); }
+
+void Tornado::Frame() {
+    if (!EnsureSetUp() || finished) return;
+    NewMove();
+
+    SellMachine* machine = sellMachine.Get();
+    if (TrunkFull()) {
+        Show(fullWarning, true);
+        Show(fullArrow, true);
+        if (Engine::Node* arrow = fullArrow.Get()) {
+            if (machine != nullptr && machine->sellPos) arrow->LookAt(machine->sellPos->Position());
+            else Missing("no sell machine selling spot for the full-trunk arrow to point at");
+        }
+        return;
+    }
+    Suck();
+    if (Engine::Node* arrow = upgradeArrow.Get(); arrow != nullptr && arrow->ActiveInHierarchy()) {
+        if (machine != nullptr && machine->upgradePos) arrow->LookAt(machine->upgradePos->Position());
+        else Missing("no sell machine upgrade spot for the upgrade arrow to point at");
+    }
+}
+
+void Tornado::NewMove() {
+    Vec2 direction;
+    if (Engine::Joystick* stick = variableJoystick.Get()) direction = stick->Direction();
+    else Missing("no joystick; the tornado stands still");
+    if (Engine::NavMeshAgent* a = agent.Get()) a->SetVelocity({direction.x * speed, 0, direction.y * speed});
+    position_ = GroundPlane(GetNode()->Position());
+}
+
+void Tornado::MktUpdate() {
+    int index = -1;
+    for (size_t i = 0; i < listCar.size(); ++i) {
+        if (CarController* car = listCar[i].Get(); car != nullptr && car->typeCar == typeCar) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    const int count = static_cast<int>(listCar.size());
+    if (index > count - 2) return;
+    CarController* next = listCar[static_cast<size_t>(index + 1)].Get();
+    if (next == nullptr) {
+        Missing("a vehicle of the list was destroyed");
+        return;
+    }
+    for (const auto& car : listCar)
+        if (car && car.Get() != next) car->GetNode()->SetActive(false);
+    next->GetNode()->SetActive(true);
+    typeCar = next->typeCar;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statistics
+
+void Tornado::UpdateCapacity() {
+    const DataConfig& config = dataConfig();
+    Profile* profile = Profile::Instance();
+    const int level = profile ? profile->LevelCapacity() : 1;
+    const int c0 = config.capacity;
+    capacity = c0 + Engine::RoundToInt(config.percentUpdateCapacity * static_cast<float>(c0)) * (level - 1);
+    Engine::Log::Info(Engine::Str("Tornado capacity: ", capacity));
+}
+
+void Tornado::UpdatePower() {
+    const DataConfig& config = dataConfig();
+    Profile* profile = Profile::Instance();
+    const int level = profile ? profile->LevelPower() : 1;
+    timeSuck = config.startTimeSuck -
+               config.percentUpdatePower * static_cast<float>(level - 1) * config.startTimeSuck;
+    Engine::Log::Info(Engine::Str("Tornado suck time: ", timeSuck));
+}
+
+void Tornado::UpdateRange() {
+    const DataConfig& config = dataConfig();
+    Profile* profile = Profile::Instance();
+    const int level = profile ? profile->LevelRange() : 1;
+    destroyRadius = config.startRange + config.percentUpdateRange * static_cast<float>(level - 1) * config.startRange;
+    suckRadius = 2 * destroyRadius;
+    Engine::Log::Info(Engine::Str("Tornado destroy radius: ", destroyRadius, ", suck radius: ", suckRadius));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Suction
+
+void Tornado::Suck() {
+    Level* level = CurrentLevel();
+    if (level == nullptr) return;
+    // A flight of no length lands at once, so a bomb can end the level inside this pass.
+    level->DoFrame();
+    if (finished) return;
+    SuckBombs();
+    if (finished) return;
+    SuckStickman();
+    if (finished) return;
+
+    auto& loose = level->BrokenFragments();
+    for (auto it = loose.begin(); it != loose.end();) {
+        const auto next = std::next(it);
+        Fragment* piece = it->Get();
+        if (piece == nullptr) {
+            loose.erase(it);
+            it = next;
+            continue;
+        }
+        const Vec2 toTornado = position_ - piece->Position();
+        const float d = toTornado.Length();
+        const float r = piece->Radius();
+        if (d <= r + destroyRadius) {
+            loose.erase(it);
+            SuckFragment(piece);
+        } else if (d <= r + suckRadius || loose.size() <= static_cast<size_t>(Config::AutoWinFragmentCount)) {
+            const Vec2 n = toTornado.Normalized();
+            if (Engine::Rigidbody* b = piece->Body()) b->AddForce({n.x * PULL_FORCE, 0, n.y * PULL_FORCE});
+        }
+        it = next;
+    }
+}
+
+void Tornado::SuckBombs() {
+    Level* level = CurrentLevel();
+    if (level == nullptr) return;
+    auto& bombs = level->Bombs();
+    for (auto it = bombs.begin(); it != bombs.end();) {
+        const auto next = std::next(it);
+        Bomb* bomb = it->Get();
+        if (bomb == nullptr) {
+            bombs.erase(it);
+            it = next;
+            continue;
+        }
+        const float d = Vec2::Distance(position_, bomb->Position());
+        const float r = bomb->Radius();
+        if (d < r + BOMB_CAPTURE) {
+            bombs.erase(it);
+            Engine::Handle<Tornado> self(this);
+            SuckFragment(bomb, [self] {
+                if (Tornado* t = self.Get()) t->Die();
+            });
+        } else if (d < r + BOMB_ALERT) {
+            bomb->Alert();
+        } else {
+            bomb->Normal();
+        }
+        it = next;
+    }
+}
+
+void Tornado::SuckStickman() {
+    Gameplay* gameplay = Gameplay::Instance();
+    Level* level = gameplay ? gameplay->Level() : nullptr;
+    if (level == nullptr) return;
+    auto& stickmen = level->Stickmans();
+    for (auto it = stickmen.begin(); it != stickmen.end();) {
+        const auto next = std::next(it);
+        Stickman* stickman = it->Get();
+        if (stickman == nullptr) {
+            stickmen.erase(it);
+            it = next;
+            continue;
+        }
+        if (Vec2::Distance(position_, stickman->Position()) < stickman->Radius() + STICKMAN_CAPTURE) {
+            level->SetSuckedFragmentCount(level->SuckedFragmentCount() + 1);
+            gameplay->UpdateProgress();
+            // Out of the list before the flight: a flight of no length lands at once, and its
+            // win check must already see this stickman gone.
+            stickmen.erase(it);
+            Engine::Handle<Vorn::Level> levelHandle(level);
+            Engine::Handle<Tornado> self(this);
+            SuckFragment(stickman, [levelHandle, self] {
+                Vorn::Level* l = levelHandle.Get();
+                if (l == nullptr || l->SuckedFragmentCount() < l->FragmentCount() || !l->Stickmans().empty()) return;
+                if (Tornado* t = self.Get()) ControllerTornado(t)->Win();
+            });
+            stickman->Die();
+        }
+        it = next;
+    }
+}
+
+void Tornado::BreakFragment(Fragment* fragment) {
+    if (fragment == nullptr) return;
+    const float d = Vec2::Distance(position_, fragment->Position());
+    if (d <= fragment->Radius() + Config::DestroyRadius) {
+        SuckFragment(fragment);
+        return;
+    }
+    fragment->Activate();
+    if (Level* level = CurrentLevel()) level->BrokenFragments().emplace_back(fragment);
+    Gameplay* gameplay = Gameplay::Instance();
+    if (Engine::Node* group = gameplay ? gameplay->BrokenGroup() : nullptr)
+        fragment->GetNode()->SetParent(group, true);
+    else
+        Missing("the gameplay controller has no broken-pieces node; loose pieces stay where they were");
+}
+
+void Tornado::SuckFragment(Fragment* fragment) {
+    if (fragment == nullptr) return;
+    Gameplay* gameplay = Gameplay::Instance();
+    Level* level = gameplay ? gameplay->Level() : nullptr;
+    if (!finished && level != nullptr) {
+        level->SetSuckedFragmentCount(level->SuckedFragmentCount() + 1);
+        const int share = Engine::RoundToInt(percentWin() * static_cast<float>(level->FragmentCount()));
+        if (level->SuckedFragmentCount() >= share && level->Stickmans().empty()) {
+            if (NextLevel* next = level->nextLevel.Get()) next->GetNode()->SetActive(true);
+            else Missing("the level has no next-level zone to show");
+        }
+    }
+    if (gameplay != nullptr) gameplay->UpdateProgress();
+    Engine::Handle<Tornado> self(this);
+    Engine::Handle<Vorn::Level> levelHandle(level);
+    SuckFragment(fragment, [self, levelHandle] {
+        Tornado* t = self.Get();
+        Vorn::Level* l = levelHandle.Get();
+        if (t != nullptr && l != nullptr && !t->finished) l->SetDestroyedFragmentCount(l->DestroyedFragmentCount() + 1);
+    });
+}
+
+Engine::Node* Tornado::RandomSpinner() {
+    std::vector<Engine::Node*> live;
+    for (const auto& s : spinners)
+        if (Engine::Node* n = s.Get()) live.push_back(n);
+    if (live.empty()) {
+        Missing("no spinner nodes; objects fly into the tornado's own node");
+        return GetNode();
+    }
+    std::uniform_int_distribution<size_t> pick(0, live.size() - 1);
+    return live[pick(rng_)];
+}
+
+void Tornado::SuckFragment(Fragment* fragment, std::function<void()> onDestroyed) {
+    if (fragment == nullptr) return;
+    ++currentCapacity;
+    Engine::Node* object = fragment->GetNode();
+    object->SetParent(RandomSpinner(), true);
+    std::uniform_real_distribution<float> spread(-1.5f, 1.5f);
+    const float x = spread(rng_);
+    const float z = spread(rng_);
+    object->SetLocalPosition({x, destroyRadius, z});
+    fragment->Deactivate();
+
+    const float duration = timeSuck * multiplyPower;
+    if (!(duration > 0)) {
+        // No flight time left at this power level: the object arrives at once.
+        object->SetLocalPosition({});
+        object->SetLocalScale({});
+        Land(object, onDestroyed);
+        return;
+    }
+    Engine::Tweens::LocalMove(object, {}, duration);
+    Engine::Handle<Tornado> self(this);
+    Engine::Handle<Engine::Node> target(object);
+    Engine::Tweens::Scale(object, {}, duration)->OnComplete([self, target, onDestroyed = std::move(onDestroyed)] {
+        Tornado* t = self.Get();
+        Engine::Node* n = target.Get();
+        if (t != nullptr && n != nullptr) t->Land(n, onDestroyed);
+    });
+}
+
+void Tornado::Land(Engine::Node* object, const std::function<void()>& onDestroyed) {
+    if (typeCar == TypeCar::Hole) object->SetActive(false);
+    if (Engine::Node* box = trunk.Get()) object->SetParent(box, true);
+    else Missing("no trunk node; carried objects stay in the funnel");
+    goInTrunk.emplace_back(object);
+    const int k = static_cast<int>(goInTrunk.size()) - 1;
+    object->SetLocalRotation(Engine::Quat::Identity());
+    object->SetLocalScale({scaleFragment, scaleFragment, scaleFragment});
+
+    if (row < 1 || collumb < 1) Missing("the trunk grid has no rows or no columns; one place per layer is used");
+    const int rows = std::max(1, row);
+    const int cols = std::max(1, collumb);
+    const int layer = k / (rows * cols);
+    const int m = k - layer * rows * cols;
+    const int q = m / cols;
+    const int c = k % cols;
+    const float s = scaleFragment;
+    object->SetLocalPosition({s / 2 - currentScaleX / 2 + TRUNK_PITCH * static_cast<float>(c),
+                              s / 2 + TRUNK_PITCH * static_cast<float>(layer),
+                              currentScaleZ / 2 - s / 2 - TRUNK_PITCH * static_cast<float>(q)});
+    if (onDestroyed) onDestroyed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trigger zones
+
+bool Tornado::FirstInStep(int zone) {
+    Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Current();
+    const uint64_t step = physics ? physics->StepCount() : Engine::Time::FrameCount();
+    if (zoneStep_[zone] == step) return false;
+    zoneStep_[zone] = step;
+    return true;
+}
+
+void Tornado::OnTriggerEnter(Engine::Collider& other) {
+    if (other.CompareTag("Money")) {
+        CollectMoney(other);
+    } else if (other.CompareTag("Upgrade")) {
+        // The upgrade screen opens here once it exists; until then only the arrow goes.
+        Show(upgradeArrow, false);
+    }
+}
+
+void Tornado::OnTriggerStay(Engine::Collider& other) {
+    if (other.CompareTag("Sell")) {
+        if (FirstInStep(ZONE_SELL)) Sell();
+    } else if (other.CompareTag("Next")) {
+        if (FirstInStep(ZONE_NEXT)) NextZone();
+    }
+}
+
+// Leaving the upgrade zone will close the upgrade screen; nothing else happens on leaving a zone.
+void Tornado::OnTriggerExit(Engine::Collider&) {}
+
+void Tornado::Sell() {
+    // Destroyed objects cannot be sold; they leave the trunk's list without a trace.
+    while (!goInTrunk.empty() && !goInTrunk.back()) goInTrunk.pop_back();
+    if (goInTrunk.empty()) return;
+    SellMachine* machine = sellMachine.Get();
+    if (machine == nullptr || !machine->machine || !machine->endPos) {
+        Missing("the sell machine has no machine or end node; nothing is unloaded");
+        return;
+    }
+    Show(fullArrow, false);
+    Show(fullWarning, false);
+    Engine::Node* object = goInTrunk.back().Get();
+    --currentCapacity;
+    object->SetActive(true);
+    object->SetParent(machine->machine.Get(), true);
+    Engine::Handle<SellMachine> machineHandle(machine);
+    Engine::Handle<Engine::Node> target(object);
+    Engine::Tweens::Jump(object, machine->endPos->Position(), 0.01f, 1, 0.1f)->OnComplete([machineHandle, target] {
+        if (Engine::Node* n = target.Get()) n->SetActive(false);
+        if (SellMachine* m = machineHandle.Get()) {
+            ++m->incomeGood;
+            m->BornMoney();
+        }
+    });
+    goInTrunk.pop_back();
+    if (goInTrunk.empty()) currentCapacity = 0;
+}
+
+void Tornado::CollectMoney(Engine::Collider& billCollider) {
+    Engine::Node* bill = billCollider.GetNode();
+    // Several colliders of the tornado may touch the same bill in one step; it pays once.
+    if (bill == nullptr || !bill->ActiveInHierarchy()) return;
+    const int amount = Engine::RoundToInt(multiplySell * static_cast<float>(dataConfig().coinPerMoneyCollect));
+    if (Profile* profile = Profile::Instance()) profile->SetCoinAmount(profile->CoinAmount() + amount);
+    bill->SetActive(false);
+    if (SellMachine* machine = sellMachine.Get()) machine->RemoveMoney(bill);
+    Show(upgradeArrow, true);
+    EffectTextMoney(amount);
+}
+
+void Tornado::EffectTextMoney(int amount) {
+    const auto& layout = dataConfig().effectTextTemplate;
+    if (!layout) {
+        Missing("the tuning record has no effectTextTemplate; no money text is shown");
+        return;
+    }
+    Engine::Node* parent = effectTextParent.Get();
+    if (parent == nullptr) {
+        Missing("no effectTextParent; money texts appear on the tornado's node");
+        parent = GetNode();
+    }
+    Engine::Node* text = Engine::Instantiate(*layout, parent);
+    if (text == nullptr) return;
+    text->SetLocalPosition({});
+    text->SetLocalEulerAngles({0, 180, 0});
+    if (EffectText* effect = text->GetComponentInChildren<EffectText>(true)) effect->PlayEffect(amount);
+    else Missing("the money text template has no EffectText");
+}
+
+void Tornado::NextZone() {
+    timer -= Engine::FIXED_DELTA_TIME;
+    if (timer < 0) ControllerTornado(this)->Win();
+}
+
+// ---------------------------------------------------------------------------------------------
+// End of the level
+
+void Tornado::Win() {
+    if (finished) return;
+    if (Engine::Rigidbody* b = body.Get()) b->SetVelocity({});
+    finished = true;
+    Engine::Log::Info("Tornado: level won");
+    if (Gameplay* gameplay = Gameplay::Instance()) gameplay->ShowWin();
+    SuckBoard();
+}
+
+void Tornado::SuckBoard() {
+    Gameplay* gameplay = Gameplay::Instance();
+    if (gameplay == nullptr) return;
+    if (Engine::MeshRenderer* board = gameplay->Board()) board->GetNode()->SetActive(false);
+    std::vector<Fragment*> pieces;
+    for (const auto& h : gameplay->BoardFragments())
+        if (Fragment* piece = h.Get()) pieces.push_back(piece);
+    if (!pieces.empty() && pieces.front()->GetNode()->Parent() != nullptr)
+        pieces.front()->GetNode()->Parent()->SetActive(true);
+
+    Engine::Handle<Tornado> self(this);
+    Engine::Handle<Gameplay> controller(gameplay);
+    auto done = [self, controller] {
+        if (Tornado* t = self.Get()) t->Vanish();
+        if (Gameplay* g = controller.Get()) g->Win();
+    };
+    if (pieces.empty()) {
+        Missing("the gameplay controller has no board pieces; the level ends without the board show");
+        done();
+    } else {
+        auto vanished = std::make_shared<size_t>(0);
+        const size_t total = pieces.size();
+        for (Fragment* piece : pieces) {
+            Suck(piece, [vanished, total, done] {
+                if (++*vanished == total) done();
+            });
+        }
+    }
+
+    if (Level* level = gameplay->Level()) {
+        for (const auto& h : level->Bombs()) {
+            Bomb* bomb = h.Get();
+            if (bomb == nullptr) continue;
+            Engine::Handle<Engine::Node> node(bomb->GetNode());
+            Engine::Tweens::Scale(bomb->GetNode(), {}, 1)->OnComplete([node] {
+                if (Engine::Node* n = node.Get()) n->SetActive(false);
+            });
+        }
+        for (const auto& h : level->Obstacles())
+            if (Obstacle* obstacle = h.Get()) Suck(obstacle, nullptr);
+    }
+}
+
+void Tornado::Suck(Fragment* fragment, std::function<void()> onVanished) {
+    fragment->Deactivate();
+    const float d = Vec2::Distance(position_, fragment->Position());
+    Engine::Handle<Tornado> self(this);
+    Engine::Handle<Engine::Node> target(fragment->GetNode());
+    Engine::Tweens::DelayedCall(
+        d * 0.125f,
+        [self, target, onVanished = std::move(onVanished)] {
+            Tornado* t = self.Get();
+            Engine::Node* n = target.Get();
+            if (t == nullptr || n == nullptr) {
+                // A piece destroyed meanwhile still counts as gone, so the show can end.
+                if (onVanished) onVanished();
+                return;
+            }
+            n->SetParent(t->RandomSpinner(), true);
+            std::uniform_real_distribution<float> side(0.0f, 0.5f);
+            std::uniform_real_distribution<float> rise(1.0f, 3.0f);
+            const Vec3 p = n->LocalPosition();
+            const float x = side(t->rng_);
+            const float z = side(t->rng_);
+            const float h = rise(t->rng_);
+            Engine::Tweens::LocalMove(n, {x, p.y + h, z}, 1)->SetEase(Engine::Ease::InQuad);
+            Engine::Tweens::Scale(n, {}, 1)->SetEase(Engine::Ease::InQuad).OnComplete([target, onVanished] {
+                if (Engine::Node* node = target.Get()) node->SetActive(false);
+                if (onVanished) onVanished();
+            });
+        },
+        true);
+}
+
+void Tornado::Vanish() {
+    auto shrink = [](Engine::Node* node) {
+        if (node != nullptr) Engine::Tweens::Scale(node, {}, 0.4f)->SetEase(Engine::Ease::InBack);
+    };
+    shrink(GetNode());
+    for (const auto& n : fx1) shrink(n.Get());
+    for (const auto& n : fx2) shrink(n.Get());
+    shrink(fx.Get());
+}
+
+void Tornado::Die() {
+    if (finished) return;
+    finished = true;
+    if (Engine::Rigidbody* b = body.Get()) b->SetVelocity({});
+    Engine::Log::Info("Tornado: level lost");
+    Gameplay* gameplay = Gameplay::Instance();
+    if (gameplay != nullptr) {
+        if (Engine::Camera* camera = gameplay->Camera())
+            Engine::Tweens::ShakePosition(camera->GetNode(), 1, 0.5f, 10, 90, true);
+        if (Level* level = gameplay->Level()) level->Interact(position_, DEATH_BREAK_RADIUS);
+    }
+    BreakBoard();
+    if (gameplay != nullptr) {
+        gameplay->ShowLose();
+        gameplay->Lose();
+    }
+    Vanish();
+    Show(bombEffect, true);
+}
+
+void Tornado::BreakBoard() {
+    Gameplay* gameplay = Gameplay::Instance();
+    if (gameplay == nullptr) return;
+    if (Engine::MeshRenderer* board = gameplay->Board()) board->GetNode()->SetActive(false);
+    bool parentShown = false;
+    for (const auto& h : gameplay->BoardFragments()) {
+        Fragment* piece = h.Get();
+        if (piece == nullptr) continue;
+        if (!parentShown) {
+            if (Engine::Node* parent = piece->GetNode()->Parent()) parent->SetActive(true);
+            parentShown = true;
+        }
+        const Vec2 away = piece->Position() - position_;
+        if (away.Length() > BOARD_BLOW_RADIUS) continue;
+        piece->Activate();
+        const Vec2 n = away.Normalized();
+        if (Engine::Rigidbody* b = piece->Body()) b->AddForce({100 * n.x, 80, 100 * n.y});
+    }
+    if (!parentShown) Missing("the gameplay controller has no board pieces to blow off");
+    if (Level* level = gameplay->Level())
+        for (const auto& h : level->Bombs())
+            if (Bomb* bomb = h.Get()) bomb->Activate();
+}
+
+} // namespace Vorn
