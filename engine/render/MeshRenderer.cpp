@@ -13,8 +13,16 @@ detail::Registry<MeshRenderer>& Renderers() {
 }
 } // namespace
 
+void FirstMaterialSlot::Set(std::shared_ptr<Material> material) {
+    if (!materials_) return;
+    if (materials_->empty()) materials_->push_back(std::move(material));
+    else (*materials_)[0] = std::move(material);
+}
+
 void MeshRenderer::DeclareType(TypeBuilder<MeshRenderer>& t) {
-    t.Field("castShadows", &MeshRenderer::castShadows)
+    t.Field("materials", &MeshRenderer::materials_)
+        .Field("material", &MeshRenderer::firstMaterial_)
+        .Field("castShadows", &MeshRenderer::castShadows)
         .Field("receiveShadows", &MeshRenderer::receiveShadows)
         .Field("lightProbes", &MeshRenderer::lightProbes)
         .Field("reflectionProbes", &MeshRenderer::reflectionProbes)

@@ -1,11 +1,23 @@
 // Drawing meshes on nodes: MeshFilter is the node's mesh slot, MeshRenderer draws that mesh with
 // its materials (one pass per material) on the node's layer. Renderers whose meshes share their
 // geometry and whose materials share their state are drawn in one instanced call per camera.
+//
+// In layouts:
+//
+//   { "type": "MeshFilter", "mesh": "Meshes/Cube" },
+//   { "type": "MeshRenderer", "materials": ["Materials/LitWhite"], "castShadows": true }
+//
+// "mesh" is a built-in mesh path (engine/render/BuiltinMeshes.h lists them); "materials" a list
+// of material assets ("Materials/<name>", see engine/render/MaterialAsset.h), one pass each;
+// "material": "Materials/<name>" sets just the first, for the usual one-material case (give one
+// of the two keys). A bad path is a layout error naming the file, the node and the path; the
+// renderer then has no material there and draws nothing for it.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/BuiltinMeshes.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -16,11 +28,36 @@ namespace Engine {
 
 class MeshFilter : public Component {
 public:
+    static void DeclareType(TypeBuilder<MeshFilter>& t) { t.Field("mesh", &MeshFilter::mesh_); }
+
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
 
 private:
     std::shared_ptr<Mesh> mesh_;
+};
+
+/// The layout field "material" of a renderer: reading it sets the renderer's first material.
+class FirstMaterialSlot {
+public:
+    explicit FirstMaterialSlot(std::vector<std::shared_ptr<Material>>* materials = nullptr) : materials_(materials) {}
+    FirstMaterialSlot(const FirstMaterialSlot&) = delete;
+    FirstMaterialSlot& operator=(const FirstMaterialSlot&) = delete;
+    void Set(std::shared_ptr<Material> material);
+
+private:
+    std::vector<std::shared_ptr<Material>>* materials_;
+};
+
+template <> struct FieldCodec<FirstMaterialSlot> {
+    static const char* TypeName() { return "asset"; }
+    static std::string Read(const Json& j, FirstMaterialSlot& v, FieldReader& r) {
+        std::shared_ptr<Material> material;
+        std::string err = FieldCodec<std::shared_ptr<Material>>::Read(j, material, r);
+        if (err.empty()) v.Set(std::move(material));
+        return err;
+    }
+    static Json Write(const FirstMaterialSlot&) { return nullptr; }
 };
 
 class MeshRenderer : public Component {
@@ -64,6 +101,7 @@ protected:
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;
+    FirstMaterialSlot firstMaterial_{&materials_};
     bool ownMaterials_ = false;
     bool castShadows = true;
     bool receiveShadows = true;

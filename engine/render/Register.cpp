@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIo.h"
 #include "engine/render/Light.h"
+#include "engine/render/MaterialAsset.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 
@@ -31,6 +32,7 @@ void RegisterRenderAssetLoaders(AssetStore& store) {
         if (!bytes) return std::shared_ptr<Texture>();
         return LoadTexture(path, std::vector<unsigned char>(bytes->begin(), bytes->end()));
     });
+    RegisterMaterialLoader(store);
 }
 
 } // namespace Engine

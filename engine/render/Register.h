@@ -1,5 +1,6 @@
 // Start-up registration of the render module: its component types for layouts, and the asset
-// loaders for shaders ("Shaders/<name>", .glsl) and textures ("Sprites/<name>", .png).
+// loaders for shaders ("Shaders/<name>", .glsl), textures ("Sprites/<name>", .png) and materials
+// ("Materials/<name>", .json).
 #pragma once
 
 namespace Engine {

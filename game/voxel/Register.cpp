@@ -10,6 +10,7 @@
 #include "game/voxel/StaticGroup.h"
 #include "game/voxel/VoxBlock.h"
 #include "game/voxel/VoxFragment.h"
+#include "game/voxel/VoxModelView.h"
 #include "game/voxel/VoxShapes.h"
 
 namespace Vorn {
@@ -42,6 +43,7 @@ void RegisterVoxelComponents() {
     r.Register<FragmentPillar>("FragmentPillar", "Vorn.FragmentPillar");
     r.Register<FragmentCollection>("FragmentCollection", "Vorn.FragmentCollection");
     r.Register<DynamicVox>("DynamicVox", "Vorn.DynamicVox");
+    r.Register<VoxModelView>("VoxModelView", "Vorn.VoxModelView");
 
     // Pieces and blocks are copied by the thousand from their templates.
     RegisterEngineCopiers();
