@@ -4,6 +4,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "game/voxel/AssetManager.h"
@@ -32,9 +33,11 @@ std::vector<Built>& BuiltModels() {
     return built;
 }
 
-std::shared_ptr<Engine::Material> BaseMaterial(const std::shared_ptr<Engine::Material>& chosen) {
+std::shared_ptr<Engine::Material> BaseMaterial(const Engine::Node& node, const std::shared_ptr<Engine::Material>& chosen) {
     if (chosen) return chosen;
-    if (AssetManager* assets = AssetManager::Instance(); assets && assets->voxMaterial) return assets->voxMaterial;
+    // Only a manager that is already there: a decoration must not bring up the level's services.
+    AssetManager* assets = node.GetWorld() ? node.GetWorld()->FindObjectOfType<AssetManager>() : nullptr;
+    if (assets && assets->voxMaterial) return assets->voxMaterial;
     static std::weak_ptr<Engine::Material> fallback;
     auto m = fallback.lock();
     if (!m) {
@@ -50,6 +53,8 @@ void VoxModelView::OnCreate() { Rebuild(); }
 
 bool VoxModelView::Rebuild() {
     mesh_.reset();
+    file_.reset();
+    base_.reset();
     Engine::Node& node = *GetNode();
     auto* filter = node.GetComponent<Engine::MeshFilter>();
     auto* renderer = node.GetComponent<Engine::MeshRenderer>();
@@ -77,7 +82,7 @@ bool VoxModelView::Rebuild() {
                                          DEFAULT_SCALE, " used"));
         cell = DEFAULT_SCALE;
     }
-    auto base = BaseMaterial(material);
+    auto base = BaseMaterial(node, material);
 
     auto& built = BuiltModels();
     std::erase_if(built, [](const Built& b) { return b.mesh.expired() || b.asset.expired(); });
@@ -112,6 +117,8 @@ bool VoxModelView::Rebuild() {
     }
     if (!filter) filter = node.AddComponent<Engine::MeshFilter>();
     if (!renderer) renderer = node.AddComponent<Engine::MeshRenderer>();
+    file_ = std::move(file);
+    base_ = std::move(base);
     filter->SetSharedMesh(mesh_);
     renderer->SetSharedMaterial(palette);
     return true;

@@ -5,7 +5,8 @@
 //
 // When created, the model is meshed once onto this node (a MeshFilter and a MeshRenderer are
 // added if the node has none) with its palette material, a copy of `material` (default: the
-// level's voxel material, AssetManager::voxMaterial, else "Shaders/VoxelLit"), so it is lit and
+// level's voxel material, AssetManager::voxMaterial, when a manager is present, else
+// "Shaders/VoxelLit"), so it is lit and
 // receives the projected shadow like the level. One cell is `scale` world units (default 0.2, as
 // the level's voxel objects); the model's x-z footprint is centred on the node's origin and its
 // grid floor sits at the node's height; the node's own transform is left alone. Views of one file
@@ -14,6 +15,7 @@
 // nothing is drawn.
 #pragma once
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Material.h"
@@ -49,6 +51,9 @@ protected:
 
 private:
     std::shared_ptr<Engine::Mesh> mesh_;
+    /// Held while shown: the file object and base material that the shared meshes are keyed on.
+    std::shared_ptr<Engine::BinaryAsset> file_;
+    std::shared_ptr<Engine::Material> base_;
 };
 
 } // namespace Vorn
