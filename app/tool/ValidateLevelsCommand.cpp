@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Node.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Layout.h"
 #include "game/gameplay/Obstacle.h"
@@ -193,6 +194,8 @@ int ValidateLevels(const std::vector<std::string>& args) {
     const auto options = ParseOptions(args);
     if (!options) return USAGE_ERROR;
     Vorn::HeadlessVoxelWorld run(options->assets, Engine::LogLevel::Error);
+    // Levels hold navigation agents (the stickmen's), as the game's screen does.
+    Engine::InstallNavigation(run.loop);
     Engine::AssetStore* store = Engine::AssetStore::Current();
     if (store == nullptr) return PrintError("no asset store for '" + options->assets + "'");
 

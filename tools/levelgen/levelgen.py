@@ -3,7 +3,7 @@
 assets/NewLevelList.csv, and the sell machine, money bill and money text templates
 (assets/Templates/{SellMachine,Money,EffectText}.json).
 
-Run from anywhere after changing a recipe:  python3 tools/levelgen/levelgen.py [--out ASSETS_DIR]
+Run from anywhere after changing a recipe:  python3 tools/levelgen/levelgen.py [--out ASSETS_DIR] [--map DIR]
 The game only reads the JSON it writes; the build does not run this. Placement is seeded per
 level, so the same recipes always give the same files.
 
@@ -255,6 +255,7 @@ class LevelBuilder:
         self.width, self.zmin, self.zmax = w, zmin, zmax
         self.placer = Placer(w, zmin, zmax, self.rng)
         self.names = {}
+        self.unplaced = 0
 
     def name(self, base):
         k = self.names.get(base, 0)
@@ -281,7 +282,10 @@ class LevelBuilder:
     def spot(self, size, where):
         if where == "sides":
             where = self.rng.choice(["left", "right"])
-        return self.placer.place(size, self.region(where))
+        at = self.placer.place(size, self.region(where))
+        if at is None:
+            self.unplaced += 1
+        return at
 
     # --- fixed parts ---
     def board(self):
@@ -415,11 +419,18 @@ class LevelBuilder:
             self.count("dynamic vox", filled)
 
     # --- actors ---
-    def actor(self, template, kind, where="any", size=0.8, y=0.0, components=None, name=None):
+    # Heights that put each actor template on the ground: the stickman's capsule and the
+    # obstacle's cube are centred on their nodes, the bomb is a ball of 0.6.
+    ACTOR_Y = {"stickman": 0.5, "bomb": 0.3, "obstacle": 0.5}
+
+    def actor(self, template, kind, where="any", size=0.8, components=None, name=None, scale=None, y=None):
         at = self.spot((size, size), where)
         if at is None:
             return None
+        y = self.ACTOR_Y.get(kind, 0.0) if y is None else y
         n = {"template": template, "name": self.name(name or kind.title()), "position": r3((at[0], y, at[1]))}
+        if scale:
+            n["scale"] = r3(scale)
         if components:
             n["components"] = components
         self.children.append(n)
@@ -434,16 +445,16 @@ class LevelBuilder:
             return
         x, z = at
         self.children.append({"template": "Templates/Obstacle", "name": self.name("Patrol"),
-                              "position": r3((x - dx / 2, 0, z)),
+                              "position": r3((x - dx / 2, self.ACTOR_Y["obstacle"], z)),
                               "components": [{"type": "PatrolBehavior", "Destination": [dx, 0, 0],
                                               "duration": round(self.rng.uniform(1.8, 2.8), 1)}]})
         self.count("obstacle")
 
     def spinner(self, where="any"):
-        if self.actor("Templates/Obstacle", "obstacle", where, size=1.6, name="Spinner",
-                      components=[{"type": "RotateBehavior", "duration": round(self.rng.uniform(1.5, 3.0), 1),
-                                   "clockWise": self.rng.random() < 0.5}]) is None:
-            self.counts["obstacle"] = self.counts.get("obstacle", 0)
+        # A low bar that sweeps round its middle; its circle is kept free.
+        self.actor("Templates/Obstacle", "obstacle", where, size=2.8, name="Spinner", scale=(2.6, 0.5, 0.4), y=0.25,
+                   components=[{"type": "RotateBehavior", "duration": round(self.rng.uniform(1.5, 3.0), 1),
+                                "clockWise": self.rng.random() < 0.5}])
 
     # --- the whole level ---
     def build(self):
@@ -475,25 +486,217 @@ def repeat(n, *step):
 # background colour and the steps that fill it, in order (earlier steps get the better spots).
 
 LEVELS = [
-    dict(id=1, name="Alpha", width=14, zmin=-5, zmax=12, background="#4DB0DB", steps=[
-        *repeat(2, "static_vox", "fence", "far", {"rot": 0}),
+    # Small and friendly: a yard with a fence, a few small things and one box.
+    dict(id=1, name="Alpha", width=14, zmin=-5, zmax=12, steps=[
+        ("static_vox", "fence", "far", {"rot": 0}),
         *repeat(2, "static_vox", "traffic_cone", "near"),
         *repeat(2, "static_vox", "bush", "any"),
         ("static_vox", "mailbox", "any"),
         ("static_vox", "lamp_post", "right"),
         ("box_stack", (1.0, 1.0, 1.0), "far", {"colour": "#FFBD00"}),
+        ("pile", "near", {"levels": 2}),
+    ]),
+    dict(id=2, name="Beta", width=16, zmin=-5, zmax=14, background="#5AB8D6", steps=[
+        ("static_vox", "car", "far", {"rot": 90, "broken": 0.6}),
+        ("static_vox", "fence", "far", {"rot": 0}),
+        *repeat(2, "static_vox", "bush", "any"),
+        ("static_vox", "bench", "any"),
+        ("static_vox", "hydrant", "near"),
+        ("static_vox", "lamp_post", "any"),
+        ("pillar", 1.2, 1.5, "any"),
+        ("pile", "any"),
+    ]),
+    dict(id=3, name="Gamma", width=18, zmin=-6, zmax=15, background="#62C2E0", steps=[
+        ("static_vox", "small_house", "far", {"rot": 180}),
+        ("static_vox", "tree", "sides"),
+        *repeat(2, "static_vox", "fence", "far", {"rot": 0}),
+        *repeat(3, "static_vox", "bush", "any"),
+        ("static_vox", "mailbox", "any"),
+        *repeat(2, "static_vox", "traffic_cone", "any"),
+        ("box_stack", (1.2, 1.0, 1.2), "any"),
+        ("pile", "any", {"dynamic": True}),
         ("loose_vox", "barrel", "any"),
+    ]),
+    # Stickmen and a patrolling obstacle arrive.
+    dict(id=4, name="Delta", width=20, zmin=-6, zmax=16, background="#4DB0DB", board="#DCE8C4", steps=[
+        ("static_vox", "small_house", "far", {"rot": 180}),
+        *repeat(2, "static_vox", "tree", "sides"),
+        ("static_vox", "car", "near", {"rot": 90}),
+        *repeat(2, "static_vox", "fence", "any", {"rot": 90}),
+        *repeat(2, "static_vox", "bench", "any"),
+        ("static_vox", "hydrant", "any"),
+        *repeat(2, "static_vox", "bush", "any"),
+        ("box_stack", (1.4, 1.2, 1.4), "any", {"top": False}),
+        ("pillar", 1.4, 2.0, "any"),
+        ("patrol", "far"),
+        *repeat(2, "actor", "Templates/Stickman", "stickman", "any"),
+    ]),
+    # The first bomb.
+    dict(id=5, name="Epsilon", width=22, zmin=-8, zmax=16, background="#F2B880", board="#F3E2C0", steps=[
+        ("static_vox", "house", "far", {"rot": 180}),
+        *repeat(2, "static_vox", "tree", "sides"),
+        ("static_vox", "car", "any", {"broken": 0.5}),
+        ("static_vox", "rock", "any"),
+        *repeat(2, "static_vox", "lamp_post", "any"),
+        *repeat(3, "static_vox", "traffic_cone", "any"),
+        ("box_stack", (1.6, 1.2, 1.6), "any"),
+        ("box_stack", (2.0, 0.6, 0.2), "any", {"dynamic": True}),
+        ("pile", "any"),
+        ("loose_vox", "barrel", "any"),
+        ("actor", "Templates/Bomb", "bomb", "far"),
+        ("patrol", "any"),
+        *repeat(2, "actor", "Templates/Stickman", "stickman", "any"),
+    ]),
+    dict(id=6, name="Zeta", width=24, zmin=-10, zmax=16, background="#7DCFB6", board="#E4EBCF", steps=[
+        ("static_vox", "house", "far", {"rot": 180}),
+        ("static_vox", "small_house", "far", {"rot": 180}),
+        *repeat(3, "static_vox", "tree", "sides"),
+        *repeat(2, "static_vox", "car", "any"),
+        *repeat(2, "static_vox", "fence", "any"),
+        *repeat(2, "static_vox", "bench", "any"),
+        *repeat(2, "static_vox", "hydrant", "any"),
+        *repeat(3, "static_vox", "bush", "any"),
+        ("pillar", 1.4, 2.5, "any", {"segments": 10}),
+        ("pillar", 2.0, 1.0, "any", {"spheres": True, "segments": 12}),
+        ("box_stack", (1.6, 1.6, 1.6), "any"),
+        ("loose_vox", "crate", "any"),
+        ("spinner", "any"),
+        ("patrol", "far"),
+        *repeat(2, "actor", "Templates/Bomb", "bomb", "any"),
+        *repeat(3, "actor", "Templates/Stickman", "stickman", "any"),
+    ]),
+    dict(id=7, name="Eta", width=26, zmin=-12, zmax=16, background="#4DB0DB", steps=[
+        *repeat(2, "static_vox", "house", "far", {"rot": 180}),
+        ("static_vox", "small_house", "near"),
+        *repeat(3, "static_vox", "tree", "sides"),
+        *repeat(2, "static_vox", "car", "any", {"broken": 0.5}),
+        ("static_vox", "rock", "any"),
+        *repeat(2, "static_vox", "mailbox", "any"),
+        *repeat(4, "static_vox", "traffic_cone", "any"),
+        ("box_stack", (2.0, 1.4, 2.0), "any"),
+        ("box_stack", (1.2, 0.6, 1.2), "any", {"inside": True}),
+        ("pile", "any", {"levels": 4}),
+        *repeat(2, "loose_vox", "barrel", "any"),
+        *repeat(2, "patrol", "any"),
+        ("spinner", "any"),
+        *repeat(2, "actor", "Templates/Bomb", "bomb", "any"),
+        *repeat(3, "actor", "Templates/Stickman", "stickman", "any"),
+    ]),
+    dict(id=8, name="Theta", width=28, zmin=-14, zmax=16, background="#F2B880", board="#F3E2C0", steps=[
+        *repeat(2, "static_vox", "house", "far", {"rot": 180}),
+        *repeat(2, "static_vox", "small_house", "any"),
+        *repeat(4, "static_vox", "tree", "sides"),
+        *repeat(3, "static_vox", "car", "any"),
+        *repeat(3, "static_vox", "fence", "any"),
+        *repeat(3, "static_vox", "lamp_post", "any"),
+        *repeat(3, "static_vox", "bench", "any"),
+        *repeat(4, "static_vox", "bush", "any"),
+        *repeat(2, "pillar", 1.4, 2.5, "any"),
+        ("box_stack", (2.0, 2.0, 2.0), "any"),
+        ("box_stack", (3.0, 1.0, 0.2), "any", {"dynamic": True}),
+        ("loose_vox", "crate", "any"),
+        *repeat(2, "patrol", "any"),
+        *repeat(2, "spinner", "any"),
+        *repeat(3, "actor", "Templates/Bomb", "bomb", "any"),
+        *repeat(4, "actor", "Templates/Stickman", "stickman", "any"),
+    ]),
+    dict(id=9, name="Iota", width=30, zmin=-16, zmax=16, background="#7DCFB6", board="#DCE8C4", steps=[
+        *repeat(3, "static_vox", "house", "far", {"rot": 180}),
+        *repeat(2, "static_vox", "small_house", "near"),
+        *repeat(4, "static_vox", "tree", "sides"),
+        *repeat(3, "static_vox", "car", "any", {"broken": 0.5}),
+        *repeat(2, "static_vox", "rock", "any"),
+        *repeat(4, "static_vox", "hydrant", "any"),
+        *repeat(4, "static_vox", "traffic_cone", "any"),
+        *repeat(3, "static_vox", "mailbox", "any"),
+        ("box_stack", (2.0, 1.6, 2.0), "any"),
+        ("box_stack", (1.4, 0.8, 1.4), "any", {"inside": True}),
+        ("pillar", 2.0, 1.0, "any", {"spheres": True, "segments": 12}),
+        ("pile", "any", {"levels": 4}),
+        *repeat(2, "loose_vox", "barrel", "any"),
+        *repeat(3, "patrol", "any"),
+        *repeat(2, "spinner", "any"),
+        *repeat(3, "actor", "Templates/Bomb", "bomb", "any"),
+        *repeat(5, "actor", "Templates/Stickman", "stickman", "any"),
+    ]),
+    dict(id=10, name="Kappa", width=32, zmin=-18, zmax=16, background="#4DB0DB", steps=[
+        *repeat(3, "static_vox", "house", "far", {"rot": 180}),
+        ("static_vox", "house", "near", {"rot": 0}),
+        *repeat(3, "static_vox", "small_house", "any"),
+        *repeat(5, "static_vox", "tree", "sides"),
+        *repeat(4, "static_vox", "car", "any"),
+        *repeat(4, "static_vox", "fence", "any"),
+        *repeat(3, "static_vox", "lamp_post", "any"),
+        *repeat(4, "static_vox", "bench", "any"),
+        *repeat(4, "static_vox", "bush", "any"),
+        *repeat(2, "pillar", 1.6, 2.5, "any", {"segments": 10}),
+        ("box_stack", (2.0, 2.0, 2.0), "any"),
+        ("box_stack", (3.0, 1.2, 0.2), "any", {"dynamic": True}),
+        *repeat(2, "loose_vox", "crate", "any"),
+        *repeat(3, "patrol", "any"),
+        *repeat(2, "spinner", "any"),
+        *repeat(4, "actor", "Templates/Bomb", "bomb", "any"),
+        *repeat(5, "actor", "Templates/Stickman", "stickman", "any"),
+    ]),
+    # The whole town, at the voxel world's comfortable limit.
+    dict(id=11, name="Lambda", width=34, zmin=-19, zmax=16, background="#F2B880", board="#F3E2C0", steps=[
+        *repeat(4, "static_vox", "house", "far", {"rot": 180}),
+        *repeat(3, "static_vox", "small_house", "any"),
+        *repeat(6, "static_vox", "tree", "sides"),
+        *repeat(5, "static_vox", "car", "any", {"broken": 0.5}),
+        *repeat(2, "static_vox", "rock", "any"),
+        *repeat(4, "static_vox", "hydrant", "any"),
+        *repeat(5, "static_vox", "traffic_cone", "any"),
+        *repeat(3, "static_vox", "mailbox", "any"),
+        ("box_stack", (2.0, 2.0, 2.0), "any"),
+        ("box_stack", (1.6, 1.0, 1.6), "any", {"inside": True}),
+        *repeat(2, "pillar", 1.4, 2.5, "any"),
+        ("pile", "any", {"levels": 4, "dynamic": True}),
+        *repeat(2, "loose_vox", "barrel", "any"),
+        *repeat(4, "patrol", "any"),
+        *repeat(3, "spinner", "any"),
+        *repeat(5, "actor", "Templates/Bomb", "bomb", "any"),
+        *repeat(6, "actor", "Templates/Stickman", "stickman", "any"),
     ]),
 ]
 
 
+def write_map(path, builder):
+    """A top-down picture of a level's footprints (4 pixels a unit): reserved areas blue, objects
+    orange, the board grey. For checking the spacing by eye; the game never reads it."""
+    import zlib
+    ppu = 4
+    w, h = int(builder.width * ppu), int((builder.zmax - builder.zmin) * ppu)
+    pixels = [[(233, 217, 184)] * w for _ in range(h)]
+    for i, (x0, x1, z0, z1, gap) in enumerate(builder.placer.rects):
+        colour = (242, 138, 46) if gap == GAP else (61, 127, 219)
+        for py in range(max(0, int((builder.zmax - z1) * ppu)), min(h, int((builder.zmax - z0) * ppu))):
+            for px in range(max(0, int((x0 + builder.width / 2) * ppu)), min(w, int((x1 + builder.width / 2) * ppu))):
+                pixels[py][px] = colour
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
 def main():
     # --out DIR writes into another assets folder (a scratch copy to try recipes on).
-    out = ASSETS
-    if len(sys.argv) == 3 and sys.argv[1] == "--out":
-        out = sys.argv[2]
-    elif len(sys.argv) != 1:
-        raise SystemExit("usage: levelgen.py [--out ASSETS_DIR]")
+    # --map DIR draws each level's footprints into DIR/<Name>.png.
+    out, maps = ASSETS, None
+    args = sys.argv[1:]
+    while args:
+        if len(args) >= 2 and args[0] in ("--out", "--map"):
+            if args[0] == "--out":
+                out = args[1]
+            else:
+                maps = args[1]
+            args = args[2:]
+        else:
+            raise SystemExit("usage: levelgen.py [--out ASSETS_DIR] [--map DIR]")
     written = []
 
     def write(rel, doc):
@@ -512,9 +715,14 @@ def main():
         b = LevelBuilder(recipe)
         doc = b.build()
         write(f"Levels/{recipe['name']}.json", doc)
+        if maps:
+            os.makedirs(maps, exist_ok=True)
+            write_map(os.path.join(maps, recipe["name"] + ".png"), b)
         summary = ", ".join(f"{v} {k}" for k, v in sorted(b.counts.items()))
         rows.append(f"{recipe['id']},{recipe['name']},\"{summary}\"")
         print(f"{recipe['id']:2} {recipe['name']:8} about {b.pieces:6} pieces: {summary}")
+        if b.unplaced:
+            print(f"   {b.unplaced} steps found no room", file=sys.stderr)
         if b.pieces > PIECE_LIMIT:
             print(f"   over the {PIECE_LIMIT} piece budget", file=sys.stderr)
     with open(os.path.join(out, "NewLevelList.csv"), "w") as f:
