@@ -62,14 +62,14 @@ def round_button(name, handler, amin, pos, icon, color):
 
 
 def bonus_button(name, node_id, handler, x, color, word):
-    """A rewarded-video bonus card: "x2", the word under it and a video badge in the corner."""
+    """A rewarded-video bonus card: a big "x2" over the word ("x2 CAPACITY") and a video badge."""
     return node(name, [rect((0.5, 0), (0.5, 0), (x, 430), (300, 300)), image("Sprites/ui_rounded", color, sliced=True),
                        button(handler)], [
         node("Shade", [rect((0, 0), (1, 0), (0, 0), (0, 90), pivot=(0.5, 0)),
                        image("Sprites/ui_rounded", "#00000030", sliced=True, raycast=False)]),
-        node("Times", [rect((0, 1), (1, 1), (0, -30), (0, 150), pivot=(0.5, 1)),
+        node("Times", [rect((0, 1), (1, 1), (0, -45), (0, 150), pivot=(0.5, 1)),
                        text("x2", 120, shadowColor="#00000066", shadowOffset=[0, -6])]),
-        node("Label", [rect((0, 0), (1, 0), (0, 45), (-20, 70)), text(word, 40)]),
+        node("Label", [rect((0, 0), (1, 0), (0, 45), (-20, 70)), text(word, 48)]),
         node("VideoBadge", [rect((1, 1), (1, 1), (10, 10), (100, 100), pivot=(1, 1)),
                             image("Sprites/ui_circle", "#FF3B30", raycast=False)], [
             node("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (62, 62)), image("Sprites/hud_video", raycast=False)]),
@@ -87,7 +87,7 @@ def home():
         # No full-screen picture: the level shows through, and a tap on it starts play.
         round_button("Settings", "Settings", (0, 1), (115, -115), "Sprites/hud_gear", "#5856D6"),
         round_button("Rate", "Rate", (0, 1), (115, -290), "Sprites/hud_star", "#FF9500"),
-        node("Shop", [rect((1, 1), (1, 1), (-40, -190), (260, 130), pivot=(1, 1)),
+        node("Shop", [rect((1, 1), (1, 1), (-40, -190), (300, 130), pivot=(1, 1)),
                       image("Sprites/ui_rounded", "#AF52DE", sliced=True), button("Shop")], [
             node("Icon", [rect((0, 0.5), (0, 0.5), (60, 4), (80, 80)), image("Sprites/hud_bag", raycast=False)]),
             node("Label", [rect((0, 0), (1, 1), (50, 0), (-100, 0)), text("SHOP", 52)]),
@@ -98,9 +98,9 @@ def home():
         node("TapToPlay", [rect((0, 0), (1, 0), (0, 860), (-80, 120)),
                            text("TAP TO PLAY", 84, outlineWidth=4, outlineColor="#1E2746", shadowColor="#00000066",
                                 shadowOffset=[0, -6])]),
-        bonus_button("CapacityBonus", "bttCap", "OnButtonCapBonus", -340, "#34C759", "x2 CAPACITY"),
-        bonus_button("PowerBonus", "bttPower", "OnButtonPowerBonus", 0, "#FF9500", "x2 POWER"),
-        bonus_button("SellBonus", "bttSell", "OnButtonSellBonus", 340, "#2B7BD8", "x2 SELL"),
+        bonus_button("CapacityBonus", "bttCap", "OnButtonCapBonus", -340, "#34C759", "CAPACITY"),
+        bonus_button("PowerBonus", "bttPower", "OnButtonPowerBonus", 0, "#FF9500", "POWER"),
+        bonus_button("SellBonus", "bttSell", "OnButtonSellBonus", 340, "#2B7BD8", "SELL"),
     ])
     return {"nodes": [screen]}
 
@@ -119,9 +119,9 @@ def global_ui():
                 node("Coin", [rect((0, 0.5), (0, 0.5), (10, 0), (96, 96), pivot=(0, 0.5)),
                               image("Sprites/hud_coin", raycast=False)]),
                 node("CoinTextShadow", [rect((0, 0), (1, 1), (59, -5), (-140, 0)),
-                                        text("0", 64, "MiddleRight", "#00000099", id="coinTextShadow")]),
+                                        text("0", 64, "MiddleLeft", "#00000099", id="coinTextShadow")]),
                 node("CoinText", [rect((0, 0), (1, 1), (55, 0), (-140, 0)),
-                                  text("0", 64, "MiddleRight", "#FFFFFF", id="coinText")]),
+                                  text("0", 64, "MiddleLeft", "#FFFFFF", id="coinText")]),
             ]),
         ]),
     ])
