@@ -94,19 +94,23 @@ void UIHome::RequestBonus(Bonus bonus) {
     ads->ShowRewardedVideo(BONUS_PLACE, [self, bonus](RewardedVideoState result) {
         if (result != RewardedVideoState::Watched) return;
         Gameplay* g = Gameplay::Instance();
-        if (!g) Log::Warning("UIHome: bonus video watched with no gameplay screen loaded; no bonus to grant");
+        if (!g) {
+            // Nothing was granted, so the button stays on offer.
+            Log::Warning("UIHome: bonus video watched with no gameplay screen loaded; no bonus to grant");
+            return;
+        }
         Engine::Handle<Engine::Node> button;
         switch (bonus) {
         case Bonus::Capacity:
-            if (g) g->BonusCapacity();
+            g->BonusCapacity();
             if (self) button = self->bttCap;
             break;
         case Bonus::Power:
-            if (g) g->BonusPower();
+            g->BonusPower();
             if (self) button = self->bttPower;
             break;
         case Bonus::Sell:
-            if (g) g->BonusSell();
+            g->BonusSell();
             if (self) button = self->bttSell;
             break;
         }
