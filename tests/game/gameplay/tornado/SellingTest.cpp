@@ -1,0 +1,226 @@
+// The tornado's trigger zones (selling, money, upgrade, next level), the sell machine's bills and
+// the floating money text.
+#include "TornadoWorld.h"
+
+#include "engine/ui/WorldText.h"
+#include "game/persistence/Profile.h"
+
+#include <gtest/gtest.h>
+
+namespace tornado_test {
+namespace {
+
+using Vorn::Profile;
+
+/// A bill made the way the machine makes them, placed on the stack straight away.
+Node* StackedBill(TornadoWorld& w) {
+    Node* bill = Engine::Instantiate(*w.sell->moneyPref, w.sell->moneyParent.Get());
+    w.sell->listMoney.emplace_back(bill);
+    w.sell->SetPosGo(bill);
+    return bill;
+}
+
+TEST(Selling, TrunkEmptiesOneObjectPerStepLastInFirstOut) {
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    w.Load(12);
+    t->fullWarning->SetActive(true);
+    t->fullArrow->SetActive(true);
+    Node* last = t->goInTrunk.back().Get();
+    Node* first = t->goInTrunk.front().Get();
+    w.MoveTornado(w.sellZone->Position());
+    w.loop.Step(2); // the zone is touched from the second step on
+    // Two colliders of the tornado touch the zone, yet one object leaves per step.
+    EXPECT_EQ(t->goInTrunk.size(), 11u);
+    EXPECT_EQ(t->currentCapacity, 11);
+    EXPECT_FALSE(t->fullWarning->ActiveSelf());
+    EXPECT_FALSE(t->fullArrow->ActiveSelf());
+    EXPECT_EQ(last->Parent(), w.sell->machine.Get());
+    EXPECT_TRUE(last->ActiveSelf()) << "shown while it jumps";
+    w.loop.Step(6);
+    EXPECT_FALSE(last->ActiveSelf()) << "hidden once it has jumped in";
+    EXPECT_EQ(t->goInTrunk.size(), 5u);
+    w.loop.Step(20);
+    EXPECT_TRUE(t->goInTrunk.empty());
+    EXPECT_EQ(t->currentCapacity, 0);
+    EXPECT_NEAR(Engine::Vec3::Distance(first->Position(), w.sell->endPos->Position()), 0, 1e-4f);
+    // 12 objects at 5 per bill: two bills, 2 objects kept for the next sale.
+    EXPECT_EQ(w.sell->incomeGood, 2);
+    w.loop.Step(55); // the conveyor takes a second
+    ASSERT_EQ(w.sell->listMoney.size(), 2u);
+    EXPECT_EQ(w.sell->moneyParent->ChildCount(), 4) << "two conveyor ends and two bills";
+}
+
+TEST(Selling, EmptyingTheTrunkAlsoDropsObjectsStillInFlight) {
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    w.Load(1);
+    t->timeSuck = 10;
+    t->SuckFragment(w.Piece({0, 5, 0}), nullptr);
+    EXPECT_EQ(t->currentCapacity, 2);
+    w.MoveTornado(w.sellZone->Position());
+    w.loop.Step(3);
+    EXPECT_EQ(t->currentCapacity, 0);
+}
+
+TEST(Selling, EmptyTrunkInTheZoneChangesNothing) {
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    t->fullWarning->SetActive(true);
+    t->fullArrow->SetActive(true);
+    w.MoveTornado(w.sellZone->Position());
+    w.loop.Step(5);
+    EXPECT_TRUE(t->fullWarning->ActiveSelf());
+    EXPECT_TRUE(t->fullArrow->ActiveSelf());
+    EXPECT_EQ(t->currentCapacity, 0);
+    EXPECT_EQ(w.sell->incomeGood, 0);
+}
+
+TEST(Money, BillPaysTheRoundedSellFactorAndShowsTheText) {
+    struct Case {
+        float multiplySell;
+        int want;
+    };
+    const Case cases[] = {{1, 10}, {1.25f, 12}, {1.35f, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.multiplySell);
+        TornadoWorld w;
+        Vorn::Tornado* t = w.Start();
+        t->multiplySell = c.multiplySell;
+        Node* a = StackedBill(w);
+        Node* b = StackedBill(w);
+        b->SetPosition({30, 0, 30}); // out of the tornado's reach
+        const int coins = Profile::Instance()->CoinAmount();
+        w.MoveTornado(a->Position());
+        w.loop.Step(2);
+        EXPECT_EQ(Profile::Instance()->CoinAmount(), coins + c.want) << "paid once";
+        EXPECT_FALSE(a->ActiveSelf());
+        ASSERT_EQ(w.sell->listMoney.size(), 1u);
+        EXPECT_EQ(w.sell->listMoney[0].Get(), b);
+        EXPECT_TRUE(t->upgradeArrow->ActiveSelf());
+
+        Node* texts = t->effectTextParent.Get();
+        ASSERT_EQ(texts->ChildCount(), 1);
+        Node* text = texts->Child(0);
+        EXPECT_EQ(text->GetComponent<Engine::WorldText>()->text, "+" + std::to_string(c.want) + "$");
+        EXPECT_NEAR(text->LocalEulerAngles().y, 180, 1e-3f);
+        w.loop.Step(13);
+        EXPECT_GT(text->LocalPosition().y, 5);
+        EXPECT_TRUE(text->ActiveSelf());
+        w.loop.Step(15);
+        EXPECT_NEAR(text->LocalPosition().y, 10, 1e-4f);
+        EXPECT_FALSE(text->ActiveSelf()) << "hidden, not destroyed";
+    }
+}
+
+TEST(Money, UpgradeArrowPointsAtTheUpgradeSpotUntilTheUpgradeZone) {
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    Node* bill = StackedBill(w);
+    w.MoveTornado(bill->Position());
+    w.loop.Step(3);
+    ASSERT_TRUE(t->upgradeArrow->ActiveSelf());
+    const Vec3 f = t->upgradeArrow->Forward();
+    const Vec3 want = (w.sell->upgradePos->Position() - t->upgradeArrow->Position()).Normalized();
+    EXPECT_NEAR(Engine::Vec3::Dot(f, want), 1, 1e-3f);
+    w.MoveTornado(w.upgradeZone->Position());
+    w.loop.Step(2);
+    EXPECT_FALSE(t->upgradeArrow->ActiveSelf());
+}
+
+TEST(SellMachine, BillsFillALayerThenStartTheNextHigher) {
+    TornadoWorld w;
+    w.Start();
+    w.sell->row = 2;
+    w.sell->columb = 3;
+    w.sell->sizeMoneyArea = 3;
+    std::vector<Node*> bills;
+    for (int i = 0; i < 7; ++i) bills.push_back(StackedBill(w));
+    // Scale (0.4, 0.1, 0.6): x = 0.5 - 1.5 + 0.2 + 0.5c, y = 0.05 + 0.21L, z = 1.5 - 0.5 - 0.3 - 0.8q.
+    struct Case {
+        int k;
+        Vec3 want;
+    };
+    const Case cases[] = {{0, {-0.8f, 0.05f, 0.7f}}, {2, {0.2f, 0.05f, 0.7f}}, {4, {-0.3f, 0.05f, -0.1f}},
+                          {6, {-0.8f, 0.26f, 0.7f}}};
+    for (const Case& c : cases) {
+        const Vec3 p = bills[static_cast<size_t>(c.k)]->LocalPosition();
+        EXPECT_NEAR(p.x, c.want.x, 1e-5f) << "k " << c.k;
+        EXPECT_NEAR(p.y, c.want.y, 1e-5f) << "k " << c.k;
+        EXPECT_NEAR(p.z, c.want.z, 1e-5f) << "k " << c.k;
+    }
+    EXPECT_EQ(bills[6]->LocalRotation(), Engine::Quat::Identity());
+}
+
+TEST(SellMachine, ANewBillTakesItsIndexAndMayLieOnABillStillThere) {
+    TornadoWorld w;
+    w.Start();
+    Node* first = StackedBill(w);
+    StackedBill(w);
+    Node* third = StackedBill(w);
+    w.sell->RemoveMoney(first);
+    first->SetActive(false);
+    Node* fourth = StackedBill(w);
+    EXPECT_EQ(w.sell->listMoney.size(), 3u);
+    EXPECT_EQ(fourth->LocalPosition(), third->LocalPosition());
+}
+
+TEST(SellMachine, BornMoneyPaysOutAlongTheConveyor) {
+    TornadoWorld w;
+    w.Start();
+    w.sell->incomeGood = 4;
+    w.sell->BornMoney();
+    EXPECT_EQ(w.sell->incomeGood, 4) << "below the ratio nothing happens";
+    EXPECT_EQ(w.sell->moneyParent->ChildCount(), 2);
+    w.sell->incomeGood = 5;
+    w.sell->BornMoney();
+    EXPECT_EQ(w.sell->incomeGood, 0);
+    ASSERT_EQ(w.sell->moneyParent->ChildCount(), 3);
+    Node* bill = w.sell->moneyParent->Child(2);
+    EXPECT_EQ(bill->LocalPosition(), w.sell->moneyConveyerStart->LocalPosition());
+    EXPECT_NEAR(bill->LocalEulerAngles().y, 90, 1e-3f);
+    EXPECT_TRUE(w.sell->listMoney.empty()) << "on the conveyor, not yet on the stack";
+    w.loop.Step(52);
+    ASSERT_EQ(w.sell->listMoney.size(), 1u);
+    EXPECT_EQ(w.sell->listMoney[0].Get(), bill);
+    EXPECT_NEAR(bill->LocalPosition().x, 0.5f - 1.5f + 0.2f, 1e-5f);
+}
+
+TEST(SellMachine, MissingBillTemplateKeepsTheSoldObjects) {
+    TornadoWorld w;
+    w.Start();
+    w.sell->moneyPref.reset();
+    Engine::LogCapture log;
+    w.sell->incomeGood = 7;
+    w.sell->BornMoney();
+    EXPECT_EQ(w.sell->incomeGood, 7);
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 1);
+}
+
+TEST(NextLevelZone, SecondInTheZoneMaySpanSeveralVisits) {
+    for (int secondVisit : {15, 25}) {
+        SCOPED_TRACE(secondVisit);
+        TornadoWorld w;
+        Vorn::Tornado* t = w.Start();
+        w.next->SetActive(true);
+        Engine::LogCapture log;
+        auto visit = [&](int steps) {
+            w.MoveTornado(w.next->Position());
+            w.loop.Step(steps);
+            w.MoveTornado({0, 0, 0});
+            w.loop.Step(3);
+        };
+        visit(30); // 0.6 s
+        // One decrease per step although two colliders of the tornado touch the zone (the
+        // physics reports the parting a step or two after the move).
+        EXPECT_GE(t->timer, 0.36f - 1e-4f);
+        EXPECT_LE(t->timer, 0.42f + 1e-4f);
+        visit(secondVisit); // 0.3 s or 0.5 s more
+        const bool wins = secondVisit == 25;
+        EXPECT_EQ(t->finished, wins);
+        EXPECT_EQ(log.CountContaining("Tornado: level won"), wins ? 1 : 0);
+    }
+}
+
+} // namespace
+} // namespace tornado_test
