@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace Engine {
 class Layout;
@@ -44,5 +45,9 @@ public:
 /// Registers the asset loader for DataConfigSO (JSON with the record's field names; a missing or
 /// malformed field keeps its default and logs a warning naming the file and field).
 void RegisterDataConfigLoader(Engine::AssetStore& store);
+
+/// The asset of one file's text; null (logged) when the text is not a JSON object. Templates are
+/// loaded through `store`.
+std::shared_ptr<DataConfigSO> ReadDataConfig(const std::string& text, const std::string& path, Engine::AssetStore& store);
 
 } // namespace Vorn

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace Engine {
+class Tween;
 class Camera;
 class Image;
 class MeshRenderer;
@@ -43,6 +44,11 @@ public:
 
 class Gameplay : public Engine::Component {
 public:
+    /// Real-time seconds the capacity and power bonuses last.
+    static constexpr float BONUS_TIME = 300;
+    /// The next-level badge's colour once the bar is full.
+    static constexpr unsigned FULL_BAR_COLOR = 0xFFCD00;
+
     Gameplay();
     ~Gameplay() override;
     static void DeclareType(Engine::TypeBuilder<Gameplay>& t);
@@ -65,6 +71,8 @@ public:
     /// True while the current state is the play state.
     bool Playing() const;
     GameStateManager& StateManager() { return stateManager; }
+    /// How long the last Init took, in milliseconds (0 before the first).
+    float LevelInitMs() const { return levelInitMs_; }
 
     /// Loads the level under the navigation surface, builds the navigation mesh, initialises the
     /// level and fills the labels. Called by the init state on entry.
@@ -83,7 +91,9 @@ public:
     void BonusSell();
     void SwitchControlType();
 
-    /// For tests and tools that assemble a screen by hand.
+    /// For tests and tools that assemble a screen by hand. A controller given its level or its
+    /// tornado this way before its first frame is driven by its assembler: it does not enter the
+    /// init state by itself (so it loads no level of its own).
     void SetLevel(Vorn::Level* level);
     /// `tornado` must be a component that implements FragmentSink (or null to clear).
     void SetTornado(Engine::Component* tornado);
@@ -123,10 +133,23 @@ protected:
 
 private:
     void ShowMessage(const char* text);
+    void LinkTornado(Engine::Component* tornado);
+    void InstantiateLevel();
+    void AdoptLevelBoard();
+    /// Shows a bonus badge and starts its pop-in (and countdown when `count`).
+    void ShowBadge(Engine::Node* badge, bool count, const char* name);
+    /// Sets a tornado factor, shows its badge and, with `pendingEnd`, ends it after BONUS_TIME.
+    void GrantBonus(float Vorn::Tornado::*factor, float value, Engine::Node* badge, bool count, const char* name,
+                    std::shared_ptr<Engine::Tween>* pendingEnd);
+    /// Ends a bonus after 300 s of real time; a new grant of the same bonus replaces the pending end.
+    void EndBonusLater(std::shared_ptr<Engine::Tween>& pending, float Vorn::Tornado::*factor);
 
     Engine::Handle<Vorn::Level> level_;
     Engine::Handle<Engine::Component> tornadoComponent_;
     FragmentSink* tornadoSink_ = nullptr;
+    bool assembledByHand_ = false;
+    float levelInitMs_ = 0;
+    std::shared_ptr<Engine::Tween> capacityEnd_, powerEnd_;
 };
 
 } // namespace Vorn
