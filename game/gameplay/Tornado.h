@@ -61,8 +61,6 @@ public:
     float percentWin() const;
     /// True when multiplyCap x capacity <= currentCapacity.
     bool TrunkFull() const;
-    /// True once the set-up has run (it waits for the gameplay controller's level).
-    bool SetUpDone() const { return setUp_; }
 
     // Fields, in declaration order.
     std::vector<Engine::Handle<Engine::Node>> spinners;
@@ -108,7 +106,8 @@ protected:
     void OnTriggerExit(Engine::Collider& other) override;
 
 private:
-    /// Runs the set-up once, as soon as the gameplay controller has its level; true when done.
+    /// Runs the set-up once, as soon as the gameplay controller has its level (the order of first
+    /// frames between components is not fixed); true when done.
     bool EnsureSetUp();
     void Frame();
     void NewMove();
