@@ -1,5 +1,6 @@
 #include "game/voxel/HeadlessVoxelWorld.h"
 
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Register.h"
 #include "engine/scene/Systems.h"
@@ -17,6 +18,7 @@ HeadlessVoxelWorld::HeadlessVoxelWorld(const std::filesystem::path& assetsRoot, 
     Engine::RegisterRenderComponents();
     Engine::RegisterRenderAssetLoaders(*systems.assets);
     Engine::InstallPhysics(loop, systems.assets);
+    Engine::InstallNavigation(loop);
     RegisterGameComponents();
     RegisterVoxelComponents();
     RegisterActorComponents();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Node.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Register.h"
 #include "game/gameplay/Gameplay.h"
@@ -41,6 +42,7 @@ public:
         Engine::RegisterRenderComponents();
         Engine::RegisterRenderAssetLoaders(*loop.Systems().assets);
         Engine::InstallPhysics(loop.Loop(), loop.Systems().assets);
+        Engine::InstallNavigation(loop.Loop());
         Vorn::RegisterVoxelComponents();
         Vorn::RegisterActorComponents();
         Engine::Node* controller = loop.World().CreateNode("Gameplay");
