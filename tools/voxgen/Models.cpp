@@ -3,11 +3,24 @@
 #include "tools/voxgen/Canvas.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace VoxGen {
 
 namespace {
+
+// Wheels on both sides (x = 0 and x = xR) for each axle starting at z0: four cells long, three
+// high, the corners rounded off, a hub in the middle.
+void Wheels(Canvas& m, int xR, std::initializer_list<int> axles, uint8_t tyre, uint8_t hub) {
+    for (int z0 : axles) {
+        for (int x : {0, xR}) {
+            m.Box(x, x, 0, 2, z0, z0 + 3, tyre);
+            m.Set(x, 0, z0, 0), m.Set(x, 0, z0 + 3, 0);
+            m.Box(x, x, 1, 1, z0 + 1, z0 + 2, hub);
+        }
+    }
+}
 
 Canvas House() {
     Canvas m("house");
@@ -109,13 +122,7 @@ Canvas Car() {
     m.Box(0, 9, 1, 2, 6, 11, paintDark);
     m.Box(0, 9, 1, 2, 0, 1, paint);
     m.Box(0, 9, 1, 2, 16, 17, paint);
-    for (int z0 : {2, 12}) {
-        for (int x : {0, 9}) {
-            m.Box(x, x, 0, 2, z0, z0 + 3, tyre);
-            m.Set(x, 0, z0, 0), m.Set(x, 0, z0 + 3, 0);
-            m.Box(x, x, 1, 1, z0 + 1, z0 + 2, hub);
-        }
-    }
+    Wheels(m, 9, {2, 12}, tyre, hub);
     // Cabin with windows all round.
     m.Box(1, 8, 4, 6, 5, 12, paint);
     m.Box(1, 8, 4, 5, 6, 11, glass);
@@ -202,6 +209,259 @@ Canvas LampPost() {
     return m;
 }
 
+Canvas Pickup() {
+    Canvas m("pickup");
+    const uint8_t paint = m.Colour(0xE24B3B), paintDark = m.Colour(0xB93A2E), glass = m.Colour(0xBFE6F7);
+    const uint8_t tyre = m.Colour(0x2A2A2E), hub = m.Colour(0xC8CCD0), bumper = m.Colour(0x9EA3A8);
+    const uint8_t headlight = m.Colour(0xFFF2A8), taillight = m.Colour(0xFF6B4A), grille = m.Colour(0x3A3D42);
+    const uint8_t liner = m.Colour(0x4A4440), rim = m.Colour(0xF0EEE8);
+    // Length along z, the nose at z = 20; the open box at the back (z 0..10), the cab ahead of it.
+    m.Box(1, 8, 1, 3, 0, 20, paint);
+    m.Box(0, 9, 3, 3, 0, 20, paint);
+    m.Box(0, 9, 1, 2, 6, 13, paintDark);
+    m.Box(0, 9, 1, 2, 0, 1, paint);
+    m.Box(0, 9, 1, 2, 18, 20, paint);
+    Wheels(m, 9, {2, 14}, tyre, hub);
+    // The box: a dark floor inside walls two cells high with a light rim.
+    m.Box(1, 8, 3, 3, 1, 9, liner);
+    m.Box(0, 9, 4, 5, 0, 10, paint);
+    m.Box(1, 8, 4, 5, 1, 9, 0);
+    m.Box(0, 9, 5, 5, 0, 10, rim);
+    m.Box(1, 8, 5, 5, 1, 9, 0);
+    m.Box(1, 8, 4, 4, 0, 0, paintDark); // tailgate
+    // Cab with windows all round, then the hood.
+    m.Box(1, 8, 4, 7, 11, 16, paint);
+    m.Box(2, 7, 5, 6, 16, 16, glass);
+    m.Box(2, 7, 5, 6, 11, 11, glass);
+    for (int x : {1, 8}) m.Box(x, x, 5, 6, 12, 15, glass);
+    m.Box(1, 8, 7, 7, 11, 16, paintDark);
+    m.Box(1, 8, 4, 4, 17, 20, paint);
+    m.Box(1, 8, 1, 1, 20, 20, bumper);
+    m.Box(1, 8, 1, 1, 0, 0, bumper);
+    m.Box(3, 6, 2, 3, 20, 20, grille);
+    for (int x : {1, 2, 7, 8}) m.Set(x, 3, 20, headlight);
+    for (int x : {1, 8}) m.Box(x, x, 2, 3, 0, 0, taillight);
+    return m;
+}
+
+Canvas MagnetTruck() {
+    Canvas m("magnet_truck");
+    const uint8_t cab = m.Colour(0xF2B705), cabDark = m.Colour(0xD49B00), glass = m.Colour(0xBFE6F7);
+    const uint8_t frame = m.Colour(0x4B5058), deck = m.Colour(0x6B7079), tyre = m.Colour(0x2A2A2E);
+    const uint8_t hub = m.Colour(0xC8CCD0), headlight = m.Colour(0xFFF2A8), steel = m.Colour(0x8C939B);
+    const uint8_t red = m.Colour(0xD7263D), redDark = m.Colour(0xA81C2F), silver = m.Colour(0xE3E7EB);
+    const uint8_t cable = m.Colour(0x2B2D31), stripe = m.Colour(0x1F1F22);
+    // A flatbed (z 0..16) behind a cab-over (z 17..22) carrying a crane with a horseshoe magnet.
+    m.Box(1, 8, 1, 2, 0, 22, frame);
+    m.Box(0, 9, 3, 3, 0, 16, deck);
+    for (int z = 1; z <= 15; z += 3) m.Box(0, 9, 3, 3, z, z, frame);
+    Wheels(m, 9, {2, 8}, tyre, hub);
+    m.Box(0, 9, 1, 3, 17, 22, cab);
+    Wheels(m, 9, {18}, tyre, hub);
+    m.Box(1, 8, 4, 8, 17, 22, cab);
+    m.Box(2, 7, 6, 7, 22, 22, glass);
+    for (int x : {1, 8}) m.Box(x, x, 6, 7, 19, 21, glass);
+    m.Box(1, 8, 8, 8, 17, 22, cabDark);
+    m.Box(1, 8, 4, 4, 22, 22, stripe);
+    for (int x : {1, 2, 7, 8}) m.Set(x, 3, 22, headlight);
+    // Crane: a post at the front of the bed and a boom back over it, a cable down to the magnet.
+    m.Box(4, 5, 4, 14, 14, 15, steel);
+    m.Box(4, 5, 14, 15, 5, 15, cabDark);
+    m.Box(4, 5, 12, 13, 6, 6, cable);
+    // The magnet: a red horseshoe opening downwards, silver poles, hanging just above the deck.
+    m.Box(1, 8, 10, 11, 4, 8, red);
+    m.Box(1, 8, 11, 11, 4, 8, redDark);
+    for (int x0 : {1, 7}) {
+        m.Box(x0, x0 + 1, 6, 9, 4, 8, red);
+        m.Box(x0, x0 + 1, 5, 5, 4, 8, silver);
+    }
+    return m;
+}
+
+Canvas Hole() {
+    Canvas m("hole");
+    const uint8_t rim = m.Colour(0x55585E), rimLight = m.Colour(0x70747B), bolt = m.Colour(0xA3A8AF);
+    const uint8_t dark = m.Colour(0x121316), deep = m.Colour(0x1C1E22);
+    constexpr double C = 8.0;
+    m.Cylinder(C, C, 8.0, 0, 1, rim);
+    m.Cylinder(C, C, 5.5, 1, 1, 0);
+    m.Cylinder(C, C, 5.5, 0, 0, dark);
+    m.Recolour([&](int x, int y, int z, uint8_t c) -> uint8_t {
+        if (c == dark) return Noise(x, y, z, 6) < 0.3 ? deep : 0;
+        if (y != 1) return 0;
+        // Eight bolts around the top of the rim, the rest of it a shade lighter than the side.
+        const double angle = std::atan2(z + 0.5 - C, x + 0.5 - C) + std::numbers::pi;
+        const double r = std::hypot(z + 0.5 - C, x + 0.5 - C);
+        const double sector = angle / (2 * std::numbers::pi / 8);
+        if (r > 6.2 && r < 7.3 && sector - std::floor(sector) < 0.12) return bolt;
+        return rimLight;
+    });
+    return m;
+}
+
+Canvas SellMachine() {
+    Canvas m("sell_machine");
+    const uint8_t body = m.Colour(0x2E86DE), bodyDark = m.Colour(0x2468B0), band = m.Colour(0xFFD23F);
+    const uint8_t hopper = m.Colour(0xFF8C1A), hopperRim = m.Colour(0xFFD23F), inside = m.Colour(0x1A1C20);
+    const uint8_t plinth = m.Colour(0x3D4148), belt = m.Colour(0x2B2B2E), roller = m.Colour(0x5A5D63);
+    const uint8_t steel = m.Colour(0xB4BAC2), green = m.Colour(0x2ECC71), greenDark = m.Colour(0x1E9E55);
+    const uint8_t white = m.Colour(0xFFFFFF), slot = m.Colour(0x101114);
+    // The body stands at z 6..21; the conveyor runs out of its front (towards -z) over z 0..5.
+    const int X0 = 1, X1 = 18, Z0 = 6, Z1 = 21, TOP = 12;
+    m.Box(X0 - 1, X1 + 1, 0, 0, Z0 - 1, Z1 + 1, plinth);
+    m.Box(X0, X1, 1, TOP, Z0, Z1, body);
+    m.Recolour([&](int x, int y, int z, uint8_t c) -> uint8_t {
+        if (c != body) return 0;
+        if (y == TOP - 2) return band;
+        const bool edge = (x == X0 || x == X1) + (z == Z0 || z == Z1) + (y == TOP) >= 2;
+        return edge ? bodyDark : 0;
+    });
+    // Hopper: a funnel widening upwards from an opening in the roof.
+    for (int k = 0; k <= 4; ++k) {
+        const int y = TOP + 1 + k, x0 = 5 - k, x1 = 14 + k, z0 = Z0 + 4 - k, z1 = Z1 - 4 + k;
+        m.Box(x0, x1, y, y, z0, z1, k == 4 ? hopperRim : hopper);
+        m.Box(x0 + 1, x1 - 1, y, y, z0 + 1, z1 - 1, 0);
+    }
+    m.Box(6, 13, TOP, TOP, Z0 + 5, Z1 - 5, inside);
+    // Conveyor exit: a dark mouth low on the front and a belt on legs coming out of it.
+    m.Box(6, 13, 2, 6, Z0, Z0, inside);
+    m.Box(6, 13, 3, 3, 0, Z0, belt);
+    for (int z = 0; z < Z0; z += 2) m.Box(6, 13, 3, 3, z, z, roller);
+    for (int x : {5, 14}) {
+        m.Box(x, x, 3, 4, 0, Z0 - 1, steel);
+        m.Box(x, x, 1, 2, 1, 1, steel);
+    }
+    // Money slot with a bill half out on the front right, a green sign on the front left.
+    m.Box(14, 17, 6, 9, Z0, Z0, band);
+    m.Box(15, 16, 7, 8, Z0, Z0, slot);
+    m.Box(15, 16, 7, 7, Z0 - 1, Z0 - 1, green);
+    m.Box(2, 5, 6, 9, Z0, Z0, greenDark);
+    m.Box(3, 4, 7, 8, Z0, Z0, green);
+    m.Set(3, 8, Z0, white), m.Set(4, 7, Z0, white);
+    return m;
+}
+
+Canvas MoneyBill() {
+    Canvas m("money_bill");
+    const uint8_t green = m.Colour(0x3DAA5C), border = m.Colour(0x2A8446), light = m.Colour(0x9BE3A8);
+    const uint8_t ink = m.Colour(0x1F6B38);
+    // Flat, one cell thick: 10 long (x) by 5 wide (z).
+    m.Box(0, 9, 0, 0, 0, 4, border);
+    m.Box(1, 8, 0, 0, 1, 3, green);
+    m.Box(4, 5, 0, 0, 1, 3, light);
+    m.Set(4, 0, 2, ink), m.Set(5, 0, 2, ink);
+    m.Set(2, 0, 2, light), m.Set(7, 0, 2, light);
+    return m;
+}
+
+Canvas Bench() {
+    Canvas m("bench");
+    const uint8_t slatA = m.Colour(0xC98B4F), slatB = m.Colour(0xB07740), iron = m.Colour(0x33373D);
+    // Length along x; the seat at y 3, the back rest on the far side (z = 4).
+    for (int x : {1, 12}) {
+        m.Box(x, x, 0, 2, 0, 0, iron);
+        m.Box(x, x, 0, 2, 3, 3, iron);
+        m.Box(x, x, 2, 2, 0, 3, iron);
+        m.Box(x, x, 3, 8, 4, 4, iron);
+    }
+    for (int z = 0; z <= 3; ++z) m.Box(0, 13, 3, 3, z, z, z % 2 == 0 ? slatA : slatB);
+    for (int y : {5, 7}) m.Box(0, 13, y, y, 4, 4, y == 5 ? slatA : slatB);
+    return m;
+}
+
+Canvas Hydrant() {
+    Canvas m("hydrant");
+    const uint8_t red = m.Colour(0xD63A2F), redDark = m.Colour(0xA92C24), cap = m.Colour(0xE8C547);
+    const uint8_t bolt = m.Colour(0xB9BEC4);
+    m.Cylinder(3.5, 3.5, 3.0, 0, 0, redDark);
+    m.Cylinder(3.5, 3.5, 2.2, 1, 7, red);
+    m.Cylinder(3.5, 3.5, 2.7, 6, 6, redDark);
+    m.Cylinder(3.5, 3.5, 1.6, 8, 8, cap);
+    m.Set(3, 9, 3, cap);
+    // Outlets on both sides and the front, with bolt heads.
+    m.Box(0, 0, 3, 4, 3, 3, red), m.Box(6, 6, 3, 4, 3, 3, red);
+    m.Box(3, 3, 3, 4, 0, 0, redDark);
+    m.Set(0, 4, 3, bolt), m.Set(6, 4, 3, bolt), m.Set(3, 4, 0, bolt);
+    return m;
+}
+
+Canvas Mailbox() {
+    Canvas m("mailbox");
+    const uint8_t post = m.Colour(0x5C4632), box = m.Colour(0x2F6FD6), boxDark = m.Colour(0x2457AB);
+    const uint8_t flag = m.Colour(0xE23B3B), slot = m.Colour(0x1C2230), plate = m.Colour(0xE9EEF3);
+    m.Box(2, 3, 0, 6, 3, 4, post);
+    m.Box(0, 5, 7, 10, 0, 7, box);
+    m.Box(1, 4, 11, 11, 0, 7, box); // the rounded top
+    m.Box(0, 5, 7, 7, 0, 7, boxDark);
+    m.Box(1, 4, 9, 9, 0, 0, slot);
+    m.Box(2, 3, 8, 8, 0, 0, plate);
+    m.Box(6, 6, 9, 12, 5, 5, flag);
+    m.Box(6, 6, 12, 12, 3, 4, flag);
+    return m;
+}
+
+Canvas Bush() {
+    Canvas m("bush");
+    const uint8_t leaf = m.Colour(0x4F9E3C), leafDeep = m.Colour(0x3E8130), leafLight = m.Colour(0x72BE55);
+    const uint8_t flower = m.Colour(0xF7A6C4), flowerCore = m.Colour(0xFFE27A);
+    m.Ellipsoid(6.0, 2.5, 5.0, 5.5, 3.5, 4.5, leaf);
+    m.Ellipsoid(3.5, 3.5, 4.5, 3.2, 3.0, 3.2, leaf);
+    m.Ellipsoid(8.5, 3.8, 5.5, 3.2, 3.2, 3.2, leaf);
+    m.Recolour([&](int x, int y, int z, uint8_t) -> uint8_t {
+        const double n = Noise(x, y, z, 7);
+        const bool top = m.Get(x, y + 1, z) == 0;
+        if (top && n < 0.06) return flower;
+        if (top && n < 0.08) return flowerCore;
+        if (y < 2) return leafDeep;
+        return n < 0.3 ? leafDeep : (n > 0.75 ? leafLight : 0);
+    });
+    return m;
+}
+
+Canvas TrafficCone() {
+    Canvas m("traffic_cone");
+    const uint8_t orange = m.Colour(0xFF7A1A), white = m.Colour(0xF5F5F2), base = m.Colour(0x2A2C30);
+    m.Box(0, 6, 0, 0, 0, 6, base);
+    constexpr int HEIGHT = 10;
+    for (int y = 1; y <= HEIGHT; ++y) {
+        const double r = 3.2 - 2.5 * (y - 1) / (HEIGHT - 1);
+        m.Cylinder(3.5, 3.5, r, y, y, y == 4 || y == 5 || y == 8 ? white : orange);
+    }
+    return m;
+}
+
+Canvas SmallHouse() {
+    Canvas m("small_house");
+    const uint8_t wall = m.Colour(0xF7D9A8), wallShade = m.Colour(0xEFCB94), trim = m.Colour(0xFFFFFF);
+    const uint8_t roof = m.Colour(0x3F7CC4), roofDark = m.Colour(0x2F62A0), door = m.Colour(0x2F9E6B);
+    const uint8_t glass = m.Colour(0x9ED8F5), stone = m.Colour(0x9C9A96), mat = m.Colour(0xB5523B);
+    const int X0 = 1, X1 = 14, Z0 = 1, Z1 = 12, TOP = 8;
+    m.Box(X0, X1, 0, 0, Z0, Z1, stone);
+    m.Box(X0, X1, 1, TOP, Z0, Z1, wall);
+    m.Box(X0 + 1, X1 - 1, 1, TOP, Z0 + 1, Z1 - 1, 0);
+    m.Recolour([&](int x, int y, int z, uint8_t c) { return c == wall && Noise(x, y, z, 8) < 0.25 ? wallShade : 0; });
+    m.Box(X0, X1, TOP, TOP, Z0, Z1, trim);
+    m.Box(X0 + 1, X1 - 1, TOP, TOP, Z0 + 1, Z1 - 1, 0);
+    m.Box(6, 8, 1, 5, Z0, Z0, door);
+    m.Set(8, 3, Z0, trim);
+    for (int x0 : {2, 10}) {
+        m.Box(x0, x0 + 2, 3, 6, Z0, Z0, trim);
+        m.Box(x0, x0 + 2, 4, 5, Z0, Z0, glass);
+    }
+    for (int x : {X0, X1}) {
+        m.Box(x, x, 3, 6, 5, 8, trim);
+        m.Box(x, x, 4, 5, 5, 8, glass);
+    }
+    m.Box(5, 9, 0, 0, 0, 0, mat); // door mat
+    // A hipped roof: each layer one cell in from the one below, solid so no gap opens.
+    for (int k = 0;; ++k) {
+        const int x0 = X0 - 1 + k, x1 = X1 + 1 - k, z0 = Z0 - 1 + k, z1 = Z1 + 1 - k;
+        if (x0 > x1 || z0 > z1) break;
+        m.Box(x0, x1, TOP + 1 + k, TOP + 1 + k, z0, z1, k % 2 == 0 ? roof : roofDark);
+    }
+    return m;
+}
+
 } // namespace
 
 std::vector<Canvas> AllModels() {
@@ -214,6 +474,17 @@ std::vector<Canvas> AllModels() {
     models.push_back(Rock());
     models.push_back(Crate());
     models.push_back(LampPost());
+    models.push_back(Pickup());
+    models.push_back(MagnetTruck());
+    models.push_back(Hole());
+    models.push_back(SellMachine());
+    models.push_back(MoneyBill());
+    models.push_back(Bench());
+    models.push_back(Hydrant());
+    models.push_back(Mailbox());
+    models.push_back(Bush());
+    models.push_back(TrafficCone());
+    models.push_back(SmallHouse());
     return models;
 }
 
