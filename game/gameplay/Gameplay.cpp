@@ -18,6 +18,7 @@
 #include "game/gameplay/CountingTimer.h"
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/LevelBoard.h"
+#include "game/gameplay/SessionStats.h"
 #include "game/gameplay/Tornado.h"
 #include "game/persistence/Profile.h"
 #include "game/services/Config.h"
@@ -175,6 +176,8 @@ void Gameplay::Init() {
         if (label) label->SetText(std::to_string(number + 1));
 
     levelInitMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!SessionStats::ShuttingDown())
+        if (SessionStats* stats = SessionStats::Instance()) stats->levelInitMs = levelInitMs_;
     Log::Info(Str("Gameplay: level '", level ? level->GetNode()->Name() : std::string("none"), "' set up in ",
                   levelInitMs_, " ms"));
 }

@@ -14,6 +14,7 @@
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/LevelBoard.h"
+#include "game/gameplay/SessionStats.h"
 #include "game/gameplay/Tornado.h"
 #include "game/persistence/Profile.h"
 #include "game/services/Config.h"
@@ -80,6 +81,7 @@ TEST_F(ControllerTest, TheCatalogueLevelOfProfileLevelSevenIsLoadedNamedAndLabel
     EXPECT_EQ(TextOf(gameplay->nextLevelText), "8");
     EXPECT_EQ(TextOf(gameplay->nextLevelTextShadow), "8");
     EXPECT_GT(gameplay->LevelInitMs(), 0.0f);
+    EXPECT_DOUBLE_EQ(SessionStats::Instance()->levelInitMs, gameplay->LevelInitMs()); // for the run report
 }
 
 TEST(ControllerControlType, TheTouchDotShowsOnlyForControlTypeTwo) {
