@@ -16,6 +16,10 @@ SceneLoader* SceneLoader::Current() {
     return loop ? loop->GetSystem<SceneLoader>() : nullptr;
 }
 
+bool SceneLoader::HasScene(const std::string& name) const {
+    return assets_.Resolve(ScenePath(name), {".json"}, true).has_value();
+}
+
 void SceneLoader::LoadSceneAsync(const std::string& name, LoadedHandler onLoaded) {
     const std::string path = ScenePath(name);
     auto file = assets_.Resolve(path, {".json"}, true);

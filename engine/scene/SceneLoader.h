@@ -30,6 +30,8 @@ public:
     /// Asset path of a scene's layout.
     static std::string ScenePath(const std::string& name) { return "Scenes/" + name; }
 
+    /// Whether a layout file exists for the scene (no load, nothing logged).
+    bool HasScene(const std::string& name) const;
     /// Starts loading a scene additively. onLoaded (optional) runs before the general handlers.
     void LoadSceneAsync(const std::string& name, LoadedHandler onLoaded = {});
     /// Loads a scene at once (the first screen at start-up). Null on failure, with an error logged.

@@ -235,8 +235,16 @@ void SceneManager::LoadScreen(SceneID id) {
                            static_cast<int>(id), "; skipped"));
             return Complete();
         }
+        auto* loader = Engine::SceneLoader::Current();
+        if (loader && !loader->HasScene(name)) {
+            // A screen this build does not ship yet: nothing to show, and the queue goes on.
+            Log::Warning(Str("SceneManager: screen '", name, "' is not part of this build; ", ActionName(action->type),
+                             " skipped"));
+            if (action->type == ActionType::OpenPopup && visiblePopups.empty() && popupShield) popupShield->Hide();
+            return Complete();
+        }
         awaitedScene_ = name;
-        if (auto* loader = Engine::SceneLoader::Current()) loader->LoadSceneAsync(name);
+        if (loader) loader->LoadSceneAsync(name);
         else {
             Log::Error(Str("SceneManager: cannot load '", name, "': no scene loader"));
             Complete();

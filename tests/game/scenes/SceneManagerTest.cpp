@@ -255,6 +255,18 @@ TEST_F(SceneManagerTest, MissingOrEmptySceneCompletesWithAnError) {
     EXPECT_FALSE(shield->GetNode()->ActiveSelf()) << "the shield shown for the failed popup is hidden again";
 }
 
+TEST_F(SceneManagerTest, AScreenWithNoLayoutIsAWarningAndTheQueueGoesOn) {
+    std::filesystem::remove(assets.Path() / "Scenes/Exit.json");
+    Engine::LogCapture log;
+    m->OpenPopup(SceneID::Exit); // no layout at all
+    m->OpenScene(SceneID::Home, {}, SceneOpenType::Additive);
+    Settle(80);
+    EXPECT_TRUE(log.Contains("SceneManager: screen 'Exit' is not part of this build; OpenPopup skipped"));
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
+    EXPECT_EQ(Visible(), (std::vector<std::string>{"Home"}));
+    EXPECT_FALSE(shield->GetNode()->ActiveSelf());
+}
+
 TEST(SceneManagerAdoption, AdoptsScreensLoadedBeforeIt) {
     Engine::TypeRegistry::Instance().Register<StubScreen>("StubScreen");
     std::map<std::string, Calls> calls;
