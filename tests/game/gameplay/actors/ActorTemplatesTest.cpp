@@ -1,6 +1,8 @@
 // The shipped actor templates and the stickman's animations: they load and instantiate cleanly,
 // are wired as the actors expect, and every animation state moves the figure it is made for.
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
 #include "engine/nav/WanderBehavior.h"
 #include "game/gameplay/Bomb.h"
 #include "game/gameplay/Obstacle.h"
@@ -85,6 +87,39 @@ TEST(ActorTemplates, StickmanIsWiredAndEveryStateMovesItsFigure) {
             }
         }
     EXPECT_EQ(Problems(log), 0) << Lines(log);
+}
+
+TEST(ActorTemplates, StickmanRunsAfterItsWanderingAgentOverTheNavMesh) {
+    ActorsWorld w;
+    Engine::Node* ground = w.loop.World().CreateNode("Ground");
+    auto* surface = ground->AddComponent<Engine::NavMeshSurface>();
+    Engine::Node* floor = w.loop.World().CreateNode("Floor", ground);
+    floor->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<Engine::BoxCollider>()->SetSize({30, 1, 30});
+    w.loop.Step();
+    ASSERT_TRUE(surface->BuildNavMesh());
+    auto placed = ActorsWorld::LayoutOf(R"({ "nodes": [ { "template": "Templates/Stickman", "position": [2, 0.5, 1] } ] })");
+    Engine::Node* node = Engine::Instantiate(*placed, w.LevelNode());
+    ASSERT_TRUE(node);
+    auto* s = node->GetComponent<Vorn::Stickman>();
+    ASSERT_TRUE(s && s->Agent());
+    Engine::Node* agent = s->Agent()->GetNode();
+    w.StartPlay();
+    const Engine::Vec3 start = node->Position();
+    float farthest = 0, agentTravel = 0;
+    bool ran = false;
+    for (int i = 0; i < 600; ++i) { // 10 s
+        w.loop.Step();
+        farthest = std::max(farthest, Engine::Vec3::Distance(node->Position(), start));
+        agentTravel = std::max(agentTravel, Engine::Vec3::Distance(agent->Position(), start));
+        ran = ran || s->State() == Vorn::StickmanState::Running;
+    }
+    EXPECT_GT(agentTravel, 1.5f) << "the agent wanders";
+    EXPECT_GT(farthest, 1.0f) << "and the stickman runs after it";
+    EXPECT_TRUE(ran);
+    EXPECT_NEAR(node->Position().y, 0.5f, 0.05f) << "on its feet";
+    EXPECT_LT(Engine::Vec2::Distance(Vorn::GroundPlane(node->Position()), Vorn::GroundPlane(agent->Position())), 1.6f)
+        << "it keeps up";
 }
 
 TEST(ActorTemplates, BombGlowsRedAndStartsHidden) {
