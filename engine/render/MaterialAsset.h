@@ -17,7 +17,8 @@
 //
 // Lit and shadowed like the level: "Shaders/VoxelLit" (depth shadow caster) or
 // "Shaders/VoxelLitSimpleShadow" (colour shadow caster). Unlit: "Shaders/Unlit", and with alpha
-// "Shaders/UnlitTransparent". A file that is not a JSON object or whose shader cannot be loaded
+// "Shaders/UnlitTransparent" (Materials/Glow): the shadow cameras draw whatever their culling
+// mask holds, so put glows on a layer outside it (Effect, 9) to keep them from casting. A file that is not a JSON object or whose shader cannot be loaded
 // gives no material (logged, naming the file); a bad value of any other key is logged and left at
 // its default; unknown keys are warned about.
 #pragma once
