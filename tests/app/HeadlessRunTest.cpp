@@ -46,7 +46,11 @@ TEST(HeadlessRun, BootsThroughTheBootScreenAndWritesTheReport) {
         EXPECT_TRUE(r.contains(key)) << key;
     EXPECT_EQ(r["frames"], 120);
     EXPECT_EQ(r["errors"], 0);
-    EXPECT_EQ(r["scenes"], nlohmann::json::array({"Gameplay"}));
+    // The gameplay screen opened the HUD and the home screen over the first level.
+    EXPECT_EQ(r["scenes"], nlohmann::json::array({"Gameplay", "GlobalUI", "Home"}));
+    EXPECT_EQ(r["state"], "InitState");
+    EXPECT_EQ(r["level"], 1);
+    EXPECT_GT(r["fragmentCount"].get<int>(), 0);
     for (const char* p : {"p50", "p99", "max"}) EXPECT_TRUE(r["frameMs"].contains(p));
     EXPECT_TRUE(std::filesystem::exists(data / "vorn.log"));
 }

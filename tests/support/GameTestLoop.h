@@ -2,7 +2,11 @@
 // folder, every game component registered, and every service single instance fresh.
 #pragma once
 
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Register.h"
 #include "engine/ui/UiSystems.h"
 #include "game/Register.h"
 #include "game/core/Singleton.h"
@@ -48,6 +52,18 @@ public:
         Platform::LocalAnalyticsBackend::Options o;
         o.checkDelay = std::chrono::milliseconds(30);
         return o;
+    }
+
+    /// Adds what the gameplay screen needs on top: physics, navigation, the render and physics
+    /// component types and the render and sound loaders (no renderer). Call once, before loading
+    /// the boot or the gameplay screen.
+    void InstallPlayWorld() {
+        Engine::RegisterRenderComponents();
+        Engine::RegisterRenderAssetLoaders(*Systems().assets);
+        Engine::RegisterAudioAssetLoaders(*Systems().assets);
+        Engine::RegisterPhysicsComponents();
+        Engine::InstallPhysics(Loop(), Systems().assets);
+        Engine::InstallNavigation(Loop());
     }
 
     void Step(int frames = 1) { loop_.Step(frames); }

@@ -10,6 +10,7 @@ using namespace Vorn;
 namespace {
 
 void Boot(VornTest::GameTestLoop& t) {
+    t.InstallPlayWorld();
     t.World().CreateNode("SceneManager")->AddComponent<SceneManager>();
     t.World().CreateNode("GameManager")->AddComponent<GameManager>();
 }
@@ -25,7 +26,8 @@ TEST(GameManager, StartsTheGameOnceAfterTheWorkerThreadSetsTheFlag) {
     t.Step(120);
     EXPECT_EQ(log.CountContaining("Config initialised"), 1);
     EXPECT_EQ(log.CountContaining("Analytics dependency check finished on a worker thread: Available"), 1);
-    EXPECT_EQ(SceneManager::Instance()->VisibleScenes().size(), 1u);
+    // The gameplay screen, then the HUD and the home screen it opens.
+    ASSERT_EQ(SceneManager::Instance()->VisibleScenes().size(), 3u);
     EXPECT_EQ(SceneManager::Instance()->VisibleScenes()[0]->GetNode()->Name(), "Gameplay");
     EXPECT_EQ(log.CountAt(Engine::LogLevel::Warning), 0);
 }

@@ -1,5 +1,6 @@
-// A headless boot in a fresh data folder: the events of the run land in both event files, the
-// remote configuration reaches Fetched and the ads start once, as the run report shows.
+// A headless boot of the shipped game in a fresh data folder: the events of the run (the first
+// level's start, then a click) land in both event files, the remote configuration reaches
+// Fetched and the ads start once, as the run report shows.
 #include "game/core/GameManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/ServicesReport.h"
@@ -17,10 +18,12 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
 }
 
 TEST(Boot, AFreshRunWritesItsEventsFetchesTheConfigurationAndStartsTheAdsOnce) {
-    VornTest::ServicesTestLoop run;
+    VornTest::ServicesSetup setup;
+    setup.realGame = true;
+    VornTest::ServicesTestLoop run(setup);
     run.Boot();
-    Analytics::Instance()->LogEvent("level_1_start"); // before the service is confirmed
-    run.Step(120);
+    // The game itself logs the start of its first level once the gameplay screen is set up.
+    run.Step(180);
     ASSERT_TRUE(GameManager::FirebaseOK());
     Analytics::Instance()->LogEvent("ad_rw_clicked", "place", "Shop");
     run.Step(2);

@@ -84,14 +84,7 @@ private:
 /// render and sound loaders.
 class GameplayScreenRun {
 public:
-    explicit GameplayScreenRun(double frameTime = 1.0 / 60.0) : t(assets.Root(), frameTime) {
-        Engine::RegisterRenderComponents();
-        Engine::RegisterRenderAssetLoaders(*t.Systems().assets);
-        Engine::RegisterAudioAssetLoaders(*t.Systems().assets);
-        Engine::RegisterPhysicsComponents();
-        Engine::InstallPhysics(t.Loop(), t.Systems().assets);
-        Engine::InstallNavigation(t.Loop());
-    }
+    explicit GameplayScreenRun(double frameTime = 1.0 / 60.0) : t(assets.Root(), frameTime) { t.InstallPlayWorld(); }
 
     TestAssets assets;
     GameTestLoop t;

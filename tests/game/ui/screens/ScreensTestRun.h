@@ -54,7 +54,12 @@ public:
         return false;
     }
 
-    ServicesTestLoop run;
+    // The shipped layouts of the two screens and their pictures.
+    ServicesTestLoop run{[] {
+        ServicesSetup s;
+        s.realGame = true;
+        return s;
+    }()};
     Vorn::SceneManager* manager = nullptr;
 };
 
