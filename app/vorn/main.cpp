@@ -1,18 +1,10 @@
 // The game's executable: sets up the platform services and the engine, loads the boot screen and
 // runs the main loop; writes the run report and the last frame's screenshot when asked.
-#include "app/vorn/GameReport.h"
+#include "app/vorn/GameRuntime.h"
 #include "app/vorn/Options.h"
 #include "app/vorn/Report.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
-#include "app/vorn/Presentation.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/nav/NavWorld.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Register.h"
-#include "engine/scene/Systems.h"
-#include "engine/ui/UiSystems.h"
-#include "game/Register.h"
 #include "platform/core/LocalServices.h"
 
 #include <chrono>
@@ -83,53 +75,28 @@ int main(int argc, char** argv) {
     FileLog fileLog(dataDir / "vorn.log");
     Log::Info(Str("Vorn starting; assets ", assets.string(), ", data ", dataDir.string()));
 
-    // Every component type layouts may name.
-    Engine::RegisterRenderComponents();
-    Engine::RegisterAudioComponents();
-    Engine::RegisterPhysicsComponents();
-    Engine::RegisterUiComponents();
-    Vorn::RegisterGameComponents();
-
     const auto wallStart = std::chrono::steady_clock::now();
     int exitCode = 0;
     {
-        Engine::MainLoop loop;
-        const bool deterministic = opt.fixedDt > 0;
-        if (deterministic) loop.SetFixedFrameTime(opt.fixedDt);
-        Platform::Services::Install(Platform::MakeLocalServices(dataDir, deterministic,
-                                                                [] { return Engine::Time::RealtimeSinceStartup(); }));
-        // Order matters: input first, the renderer last.
         VornApp::Options shown = opt;
         shown.assetsDir = assets;
-        VornApp::Presentation presentation(loop, shown);
-        loop.AddSystem(std::make_unique<Platform::LatencyPump>(Platform::Services::Get().latency));
-        auto core = Engine::InstallCoreSystems(loop, assets);
-        core.scenes->SetDeterministic(deterministic);
-        Engine::InstallPhysics(loop, core.assets);
-        Engine::InstallNavigation(loop);
-        Engine::InstallUiSystems(loop);
-        presentation.InstallRenderer(core.assets);
-
-        VornApp::RunReport report;
-        VornApp::AddGameReportSources(report, presentation);
-
-        if (!core.scenes->LoadScene(opt.scene)) {
-            std::cerr << "vorn: the first screen '" << opt.scene << "' could not be loaded\n";
+        VornApp::GameRuntime game(shown, dataDir);
+        Engine::MainLoop& loop = game.Loop();
+        if (!game.Start()) {
             exitCode = 1;
         } else {
             loop.Run(static_cast<uint64_t>(opt.frames));
         }
-        if (!opt.screenshot.empty() && !presentation.Capture(opt.screenshot)) exitCode = exitCode ? exitCode : 1;
-        loop.Shutdown();
+        if (!opt.screenshot.empty() && !game.Shown().Capture(opt.screenshot)) exitCode = exitCode ? exitCode : 1;
+        game.Shutdown();
 
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!opt.report.empty()) {
-            auto json = report.Build(loop, wall);
+            auto json = game.Report().Build(loop, wall);
             if (!VornApp::RunReport::Write(opt.report, json)) exitCode = exitCode ? exitCode : 1;
         }
         Log::Info(Str("Vorn stopped after ", loop.GetClock().frameCount, " frames"));
         // The world goes before the services: destruction hooks may still talk to them.
     }
-    Platform::Services::Uninstall();
     return exitCode;
 }

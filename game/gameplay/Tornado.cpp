@@ -18,6 +18,7 @@
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/Obstacle.h"
 #include "game/gameplay/SellMachine.h"
+#include "game/gameplay/SessionStats.h"
 #include "game/gameplay/Stickman.h"
 #include "game/persistence/Profile.h"
 #include "game/services/Config.h"
@@ -530,6 +531,7 @@ void Tornado::Sell() {
         if (Engine::Node* n = target.Get()) n->SetActive(false);
         if (SellMachine* m = machineHandle.Get()) {
             ++m->incomeGood;
+            SessionStats::Count(&SessionStats::objectsSold);
             m->BornMoney();
         }
     });
@@ -543,6 +545,8 @@ void Tornado::CollectMoney(Engine::Collider& billCollider) {
     if (bill == nullptr || !bill->ActiveInHierarchy()) return;
     const int amount = Engine::RoundToInt(multiplySell * static_cast<float>(dataConfig().coinPerMoneyCollect));
     if (Profile* profile = Profile::Instance()) profile->SetCoinAmount(profile->CoinAmount() + amount);
+    SessionStats::Count(&SessionStats::billsCollected);
+    SessionStats::Count(&SessionStats::coinsEarned, amount);
     bill->SetActive(false);
     if (SellMachine* machine = sellMachine.Get()) machine->RemoveMoney(bill);
     Show(upgradeArrow, true);

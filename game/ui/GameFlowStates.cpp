@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "game/device/Utils.h"
 #include "game/gameplay/Gameplay.h"
+#include "game/gameplay/SessionStats.h"
 #include "game/persistence/Preference.h"
 #include "game/persistence/Profile.h"
 #include "game/persistence/Statistics.h"
@@ -69,6 +70,7 @@ void InitState::Enter() {
 
 void WinState::Enter() {
     LogLevelEvent("complete");
+    SessionStats::Count(&SessionStats::levelsWon);
     if (Profile* profile = Profile::Instance()) profile->SetLevel(profile->Level() + 1);
     CountPlay();
     ShowInterstitial();
@@ -78,6 +80,7 @@ void WinState::Enter() {
 
 void LoseState::Enter() {
     LogLevelEvent("failed");
+    SessionStats::Count(&SessionStats::levelsLost);
     CountPlay();
     VibrateIfOn();
     auto reload = Engine::Tweens::DelayedCall(

@@ -28,7 +28,7 @@ def mesh(name, mesh_path, material, position=(0, 0, 0), rotation=(0, 0, 0), scal
 
 
 def voxel(name, asset, voxel_size, position=(0, 0, 0), rotation=(0, 0, 0), **kw):
-    return node(name, [{"type": "VoxModelView", "asset": asset, "voxelSize": voxel_size}],
+    return node(name, [{"type": "VoxModelView", "asset": asset, "scale": voxel_size}],
                 position=list(position), rotation=list(rotation), **kw)
 
 
@@ -130,7 +130,7 @@ def tornado():
         mesh("Core", "Meshes/Sphere", "Materials/ExplosionCore", position=(0, 0.7, 0), scale=(1.8, 1.6, 1.8),
              shadows=False),
     ], id="bombEffect", active=False)
-    full = node("Full Warning", [{"type": "WorldText", "text": "FULL!", "fontSize": 64, "pixelSize": 0.012,
+    full = node("Full Warning", [{"type": "WorldText", "text": "FULL!", "fontSize": 0.8, "pixelSize": 64,
                                   "color": "#FF4040", "outlineColor": "#000000", "outlineWidth": 3},
                                  {"type": "LookAtCam"}],
                 id="fullWarning", active=False, position=[0, 4.4, 0])
@@ -165,7 +165,7 @@ def camera_rig():
         node("Main Camera", [{"type": "Camera", "id": "camera", "fieldOfView": 42, "depth": 0,
                               "nearClipPlane": 0.3, "farClipPlane": 200, "cullingMask": -1 & ~(1 << UI),
                               "clearFlags": 1, "backgroundColor": "#4DB0DB"}],
-             tag="MainCamera", position=[0, 15, -11.5], rotation=[54, 0, 0]),
+             tag="MainCamera", position=[0, 13, -13], rotation=[45, 0, 0]),
         node("Sun", [{"type": "Light", "color": "#FFF4E0", "intensity": 1.0, "ambientColor": "#8A93A8"}],
              rotation=[50, -35, 0]),
         node("Shadow Camera", [
@@ -174,10 +174,14 @@ def camera_rig():
              "clearFlags": 0, "backgroundColor": "#FFFFFF"},
             {"type": "ShadowCaster", "shader": "Shaders/ShadowDepth", "shadowBias": 0.005, "shadowStrength": 0.45},
         ], position=[9.72, 19.15, -8.16], rotation=[50, -35, 0]),
-        # The ground around the board, tinted with the level's background colour.
-        mesh("Background", "Meshes/Plane", "Materials/Background", position=(0, -0.08, 6), scale=(20, 1, 20),
-             shadows=False, id="backgroundNode", layer=BACKGROUND),
     ])
+
+
+def background():
+    # The ground around the board, tinted with the level's background colour; below the board's
+    # underside so that it never covers it.
+    return mesh("Background", "Meshes/Plane", "Materials/Background", position=(0, -0.6, 0), scale=(40, 1, 40),
+                shadows=False, id="backgroundNode", layer=BACKGROUND)
 
 
 # --- The HUD -----------------------------------------------------------------------------------
@@ -222,9 +226,20 @@ def hud():
             node("Number", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("2", 52, id="nextLevelText")]),
         ]),
     ])
+    play_hud = [
+        bar,
+        node("Level Name", [top((0, -270), (900, 64)), text("1. Level", 40, id="levelName", outline="#00000066")]),
+        badge("Capacity Bonus", "capBonus", "CAP", "#3FA9F5", -340, True),
+        badge("Power Bonus", "powerBonus", "PWR", "#F5613F", -450, True),
+        badge("Sell Bonus", "sellBonus", "SELL", "#3FC35F", -560, False),
+        button("Restart", rect((0, 1), (0, 1), (0, 1), (30, -40), (120, 120)), "\u21BB", "Restart", argument=0,
+               label_size=64),
+        button("Skip", rect((1, 1), (1, 1), (1, 1), (-30, -200), (200, 96)), "SKIP \u25B6", "Skip",
+               colour="#FFCD00", label_size=36),
+    ]
     joystick = node("Joystick", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
                                  {"type": "Joystick", "id": "joystick", "background": "joyBase", "handle": "joyKnob",
-                                  "radius": 120, "floating": True, "hideWhenReleased": True}], [
+                                  "radius": 120, "floating": True, "hideWhenReleased": True}], play_hud + [
         node("Base", [rect((0, 0), (0, 0), (0.5, 0.5), (540, 420), (300, 300), id="joyBase"),
                       image("#FFFFFF88", sprite="Sprites/ui_ring", sliced=False)], [
             node("Knob", [centre((0, 0), (130, 130), id="joyKnob"),
@@ -234,17 +249,8 @@ def hud():
     return node("HUD", [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
                          "sortOrder": -10}], [
         joystick,
-        bar,
-        node("Level Name", [top((0, -270), (900, 64)), text("1. Level", 40, id="levelName", outline="#00000066")]),
         node("Message", [centre((0, 220), (1000, 220)),
                          text("", 150, id="messageText", color="#FFE14D", outline="#7A3B00")], scale=[0, 0, 0]),
-        badge("Capacity Bonus", "capBonus", "CAP", "#3FA9F5", -340, True),
-        badge("Power Bonus", "powerBonus", "PWR", "#F5613F", -450, True),
-        badge("Sell Bonus", "sellBonus", "SELL", "#3FC35F", -560, False),
-        button("Restart", rect((0, 1), (0, 1), (0, 1), (30, -40), (120, 120)), "\u21BB", "Restart", argument=0,
-               label_size=64),
-        button("Skip", rect((1, 1), (1, 1), (1, 1), (-30, -200), (200, 96)), "SKIP \u25B6", "Skip",
-               colour="#FFCD00", label_size=36),
         node("Developer", children=[
             button("Prev", rect((0, 0), (0, 0), (0, 0), (30, 30), (100, 80)), "<", "Prev"),
             button("Next", rect((0, 0), (0, 0), (0, 0), (150, 30), (100, 80)), ">", "Next"),
@@ -267,17 +273,19 @@ def screen():
         "dataConfigSO": "DataConfig", "sellBonus": "sellBonus", "powerBonus": "powerBonus", "capBonus": "capBonus",
     }
     rig = camera_rig()
+    ground = background()
     # The background renderer needs an id of its own for the controller's reference.
-    rig["children"][-1]["components"][1]["id"] = "backgroundRenderer"
+    ground["components"][1]["id"] = "backgroundRenderer"
     return {"nodes": [node("Gameplay", [
         {"type": "GameplayScene", "id": "gameplayScene", "gameplay": "gameplay"},
         gameplay,
     ], [
-        node("Level Root", [{"type": "NavMeshSurface", "id": "navSurface", "agentRadius": 0.45, "agentHeight": 2,
+        node("Level Root", [{"type": "NavMeshSurface", "id": "navSurface", "layerMask": 1 << 14, "agentRadius": 0.45, "agentHeight": 2,
                              "agentMaxClimb": 0.2, "cellSize": 0.15, "cellHeight": 0.1}]),
         node("Broken", id="broken"),
         tornado(),
         rig,
+        ground,
         hud(),
     ])]}
 

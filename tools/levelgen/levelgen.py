@@ -293,7 +293,10 @@ class LevelBuilder:
         self.children.append(node("Board", [{"type": "LevelBoard", "width": self.width, "depth": depth,
                                              "thickness": 0.2, "tileSize": 1.0,
                                              "color": self.r.get("board", "#E9D9B8")}],
-                                  position=[0, 0, round((self.zmin + self.zmax) / 2, 3)]))
+                                  position=[0, 0, round((self.zmin + self.zmax) / 2, 3)],
+                                  # The navigation mesh is built on this layer only: objects standing
+                                  # on the board are broken by the tornado, not walked round.
+                                  layer=14))
 
     def road(self):
         """A road from behind the start to the next zone: flat markings, nothing to collide with."""
@@ -640,11 +643,11 @@ LEVELS = [
     ]),
     # The whole town, at the voxel world's comfortable limit.
     dict(id=11, name="Lambda", width=34, zmin=-19, zmax=16, background="#F2B880", board="#F3E2C0", steps=[
-        *repeat(4, "static_vox", "house", "far", {"rot": 180}),
-        *repeat(3, "static_vox", "small_house", "any"),
-        *repeat(6, "static_vox", "tree", "sides"),
-        *repeat(5, "static_vox", "car", "any", {"broken": 0.5}),
-        *repeat(2, "static_vox", "rock", "any"),
+        *repeat(3, "static_vox", "house", "far", {"rot": 180}),
+        *repeat(2, "static_vox", "small_house", "any"),
+        *repeat(5, "static_vox", "tree", "sides"),
+        *repeat(4, "static_vox", "car", "any", {"broken": 0.5}),
+        *repeat(1, "static_vox", "rock", "any"),
         *repeat(4, "static_vox", "hydrant", "any"),
         *repeat(5, "static_vox", "traffic_cone", "any"),
         *repeat(3, "static_vox", "mailbox", "any"),

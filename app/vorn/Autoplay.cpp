@@ -1,0 +1,261 @@
+#include "app/vorn/Autoplay.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/World.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "platform/ads/AdOverlay.h"
+#include "game/gameplay/Bomb.h"
+#include "game/gameplay/Gameplay.h"
+#include "game/gameplay/Obstacle.h"
+#include "game/gameplay/SellMachine.h"
+#include "game/gameplay/Stickman.h"
+#include "game/gameplay/Tornado.h"
+#include "game/voxel/Level.h"
+
+#include <cmath>
+#include <limits>
+
+namespace VornApp {
+
+namespace {
+
+/// The bot's own finger, far from the ids a mouse or a real touch screen uses.
+constexpr int FINGER = 9;
+
+Engine::Vec2 Ground(const Engine::Node* n) { return {n->Position().x, n->Position().z}; }
+
+float Distance(Engine::Vec2 a, Engine::Vec2 b) { return (a - b).Length(); }
+
+Engine::Vec2 ScreenSize() {
+    return {static_cast<float>(std::max(1, Engine::Screen::Width())), static_cast<float>(std::max(1, Engine::Screen::Height()))};
+}
+
+} // namespace
+
+void Autoplay::Tap(Engine::Vec2 screen) {
+    auto* input = Engine::InputSystem::Current();
+    if (input == nullptr) return;
+    Release();
+    input->FingerDown(FINGER, screen);
+    input->FingerUp(FINGER, screen);
+}
+
+void Autoplay::Steer(Engine::Vec2 direction) {
+    auto* input = Engine::InputSystem::Current();
+    if (input == nullptr) return;
+    const Engine::Vec2 size = ScreenSize();
+    if (!fingerDown_) {
+        // A thumb's place: in the middle, below the home screen's caption and above its buttons,
+        // so a press while the home screen fades out lands on nothing of it.
+        anchor_ = {size.x * 0.5f, size.y * 0.4f};
+        input->FingerDown(FINGER, anchor_);
+        fingerDown_ = true;
+        framesHeld_ = 0;
+        return;
+    }
+    ++framesHeld_;
+    const float len = direction.Length();
+    const Engine::Vec2 d = len > 1e-4f ? direction / len : Engine::Vec2{};
+    // Well past the knob's travel: the joystick reads a full push in that direction.
+    const float reach = std::min(size.x, size.y) * 0.2f;
+    input->FingerMove(FINGER, anchor_ + d * reach);
+}
+
+void Autoplay::Release() {
+    if (!fingerDown_) return;
+    if (auto* input = Engine::InputSystem::Current()) input->FingerUp(FINGER, anchor_);
+    fingerDown_ = false;
+}
+
+bool Autoplay::NearBomb(Vorn::Gameplay& gameplay, Engine::Vec2 p) const {
+    Vorn::Level* level = gameplay.Level();
+    if (level == nullptr) return false;
+    for (const auto& b : level->Bombs()) {
+        const Vorn::Bomb* bomb = b.Get();
+        if (bomb == nullptr || !bomb->GetNode()->ActiveInHierarchy()) continue;
+        if (Distance(bomb->Position(), p) < bomb->Radius() + BOMB_CLEARANCE) return true;
+    }
+    return false;
+}
+
+Engine::Vec2 Autoplay::AvoidBombs(Vorn::Gameplay& gameplay, Engine::Vec2 from, Engine::Vec2 direction) const {
+    Vorn::Level* level = gameplay.Level();
+    if (level == nullptr) return direction;
+    Engine::Vec2 d = direction;
+    for (const auto& b : level->Bombs()) {
+        const Vorn::Bomb* bomb = b.Get();
+        if (bomb == nullptr || !bomb->GetNode()->ActiveInHierarchy()) continue;
+        const Engine::Vec2 away = from - bomb->Position();
+        const float dist = away.Length();
+        const float keep = bomb->Radius() + BOMB_CLEARANCE + 0.8f;
+        if (dist >= keep || dist < 1e-4f) continue;
+        const Engine::Vec2 n = away / dist;
+        // Push away, and slide round the bomb rather than stopping in front of it.
+        const Engine::Vec2 side{-n.y, n.x};
+        const float sideSign = (side.x * direction.x + side.y * direction.y) >= 0 ? 1.0f : -1.0f;
+        const float w = (keep - dist) / keep * 3.0f;
+        d = d + n * w + side * (sideSign * w);
+    }
+    return d;
+}
+
+bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
+    Vorn::Level* level = gameplay.Level();
+    const Engine::Vec2 at = tornado.Position();
+    Vorn::SellMachine* machine = tornado.sellMachine.Get();
+
+    // Unload while the trunk is full, and until it is empty once unloading has started.
+    const bool selling = aim_ == Aim::Sell && !tornado.goInTrunk.empty();
+    if (machine != nullptr && (tornado.TrunkFull() || selling)) {
+        if (Engine::Node* spot = machine->sellPos.Get()) {
+            goal_ = Ground(spot);
+            aim_ = Aim::Sell;
+            return true;
+        }
+    }
+    // Bills on the stack: pick them up, nearest first.
+    if (machine != nullptr) {
+        float best = std::numeric_limits<float>::max();
+        for (const auto& b : machine->listMoney) {
+            const Engine::Node* bill = b.Get();
+            if (bill == nullptr || !bill->ActiveInHierarchy()) continue;
+            const float d = Distance(Ground(bill), at);
+            if (d < best) {
+                best = d;
+                goal_ = Ground(bill);
+            }
+        }
+        if (best < std::numeric_limits<float>::max()) {
+            aim_ = Aim::Bill;
+            return true;
+        }
+    }
+    if (level == nullptr) return false;
+    if (Engine::Node* next = level->nextLevel ? level->nextLevel->GetNode() : nullptr; next && next->ActiveInHierarchy()) {
+        goal_ = Ground(next);
+        aim_ = Aim::Next;
+        return true;
+    }
+
+    // Otherwise the nearest thing to take: a stickman, a loose piece, or what is left of a shape.
+    float best = std::numeric_limits<float>::max();
+    auto consider = [&](Engine::Vec2 p, Aim aim, float bias) {
+        if (NearBomb(gameplay, p)) return;
+        const float d = Distance(p, at) + bias;
+        if (d < best) {
+            best = d;
+            goal_ = p;
+            aim_ = aim;
+        }
+    };
+    for (const auto& s : level->Stickmans())
+        if (const Vorn::Stickman* man = s.Get(); man && man->GetNode()->ActiveInHierarchy())
+            consider(man->Position(), Aim::Stickman, -1.0f);
+    for (const auto& f : level->BrokenFragments())
+        if (const Vorn::Fragment* piece = f.Get(); piece && piece->GetNode()->ActiveInHierarchy())
+            consider(piece->Position(), Aim::Piece, 0.0f);
+    for (const auto& s : level->shapes) {
+        const Vorn::Shape* shape = s.Get();
+        if (shape == nullptr || shape->Finished()) continue;
+        for (Engine::MeshRenderer* r : shape->GetNode()->GetComponentsInChildren<Engine::MeshRenderer>()) {
+            // A broken block keeps its node but no longer draws: only what is still shown counts.
+            if (!r->Enabled()) continue;
+            const Engine::Vec3 c = r->WorldBounds().center;
+            consider({c.x, c.z}, Aim::Piece, 0.0f);
+        }
+    }
+    return best < std::numeric_limits<float>::max();
+}
+
+bool Autoplay::CloseAd(double now) {
+    Engine::World* world = Engine::World::Current();
+    Platform::AdOverlay* ad = world ? world->FindObjectOfType<Platform::AdOverlay>() : nullptr;
+    Engine::Button* close = ad ? ad->CloseButton() : nullptr;
+    if (close == nullptr || !close->GetNode()->ActiveInHierarchy()) {
+        adSeen_ = -1;
+        return false;
+    }
+    // Like a player: look at the ad for a moment (a rewarded one to the end of its countdown),
+    // then press its close button.
+    if (adSeen_ < 0) adSeen_ = now;
+    Release();
+    if (now - adSeen_ >= AD_WATCH_SECONDS && now - lastTap_ >= TAP_INTERVAL) {
+        lastTap_ = now;
+        if (auto* rect = close->GetNode()->GetComponent<Engine::RectTransform>()) {
+            const Engine::UiRect r = rect->ScreenRect();
+            Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+        }
+    }
+    return true;
+}
+
+void Autoplay::BeginFrame() {
+    const double now = Engine::Time::UnscaledTime();
+    if (CloseAd(now)) return;
+    Vorn::Gameplay* gameplay = Vorn::Gameplay::Instance();
+    Vorn::Tornado* tornado = gameplay ? gameplay->TornadoComponent() : nullptr;
+    if (gameplay == nullptr || tornado == nullptr || tornado->finished) {
+        Release();
+        aim_ = Aim::None;
+        return;
+    }
+    if (!gameplay->Playing()) playingSince_ = -1;
+    else if (playingSince_ < 0) playingSince_ = now;
+    if (!gameplay->Playing() || now - playingSince_ < 0.5) {
+        // The home screen waits for a tap anywhere outside its buttons: the middle of the screen.
+        Release();
+        if (!gameplay->Playing() && now - lastTap_ >= TAP_INTERVAL) {
+            lastTap_ = now;
+            const Engine::Vec2 size = ScreenSize();
+            Tap({size.x * 0.5f, size.y * 0.55f});
+        }
+        return;
+    }
+
+    const Engine::Vec2 at = tornado->Position();
+    if (now >= nextChoice_) {
+        nextChoice_ = now + 0.25;
+        if (!ChooseGoal(*gameplay, *tornado)) aim_ = Aim::None;
+        if (now >= nextReport_) {
+            nextReport_ = now + 5.0;
+            static const char* names[] = {"nothing", "a piece", "a stickman", "the sell machine", "a bill", "the next zone"};
+            Engine::Log::Info(Engine::Str("Autoplay: at (", at.x, ", ", at.y, "), heading for ", names[static_cast<int>(aim_)],
+                                          " at (", goal_.x, ", ", goal_.y, ")"));
+        }
+    }
+    if (aim_ == Aim::None) {
+        Release();
+        return;
+    }
+
+    // Stuck against something: take a short detour in a random direction.
+    if (now - lastCheck_ >= 1.0) {
+        const bool arrived = Distance(goal_, at) < 0.6f;
+        if (!arrived && Distance(lastCheckPos_, at) < 0.3f && fingerDown_) {
+            std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+            const float a = angle(random_);
+            detour_ = {std::cos(a), std::sin(a)};
+            detourUntil_ = now + 0.6;
+        }
+        lastCheck_ = now;
+        lastCheckPos_ = at;
+    }
+    Engine::Vec2 direction = now < detourUntil_ ? detour_ : goal_ - at;
+    if (direction.Length() < 0.15f) {
+        // On the spot (the sell zone, a bill, the next zone): keep still and let it work.
+        Steer({0, 0});
+        return;
+    }
+    // A press that landed before the joystick was shown is lost: lift and press again.
+    if (fingerDown_ && framesHeld_ > 3 && tornado->variableJoystick && !tornado->variableJoystick->IsHeld()) Release();
+    Steer(AvoidBombs(*gameplay, at, direction));
+}
+
+} // namespace VornApp

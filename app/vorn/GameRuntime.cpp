@@ -1,0 +1,73 @@
+#include "app/vorn/GameRuntime.h"
+
+#include "app/vorn/Autoplay.h"
+#include "app/vorn/GameReport.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Register.h"
+#include "engine/scene/Systems.h"
+#include "engine/ui/UiSystems.h"
+#include "game/Register.h"
+#include "game/gameplay/DataConfig.h"
+#include "platform/core/LocalServices.h"
+
+#include <iostream>
+
+namespace VornApp {
+
+void GameRuntime::RegisterComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Engine::RegisterRenderComponents();
+    Engine::RegisterAudioComponents();
+    Engine::RegisterPhysicsComponents();
+    Engine::RegisterUiComponents();
+    Vorn::RegisterGameComponents();
+}
+
+GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& dataDir) : options_(options) {
+    RegisterComponents();
+    loop_ = std::make_unique<Engine::MainLoop>();
+    const bool deterministic = options_.fixedDt > 0;
+    if (deterministic) loop_->SetFixedFrameTime(options_.fixedDt);
+    Platform::Services::Install(
+        Platform::MakeLocalServices(dataDir, deterministic, [] { return Engine::Time::RealtimeSinceStartup(); }));
+    // Order matters: input first, the renderer last.
+    presentation_ = std::make_unique<Presentation>(*loop_, options_);
+    // The bot's fingers reach the input system like a player's, on the next frame.
+    if (options_.autoplay) loop_->AddSystem(std::make_unique<Autoplay>());
+    loop_->AddSystem(std::make_unique<Platform::LatencyPump>(Platform::Services::Get().latency));
+    auto core = Engine::InstallCoreSystems(*loop_, options_.assetsDir);
+    Vorn::RegisterDataConfigLoader(*core.assets); // the gameplay screen's tuning asset
+    core.scenes->SetDeterministic(deterministic);
+    scenes_ = core.scenes;
+    Engine::InstallPhysics(*loop_, core.assets);
+    Engine::InstallNavigation(*loop_);
+    Engine::InstallUiSystems(*loop_);
+    presentation_->InstallRenderer(core.assets);
+    AddGameReportSources(report_, *presentation_);
+}
+
+bool GameRuntime::Start() {
+    if (scenes_->LoadScene(options_.scene)) return true;
+    std::cerr << "vorn: the first screen '" << options_.scene << "' could not be loaded\n";
+    return false;
+}
+
+void GameRuntime::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    loop_->Shutdown();
+}
+
+GameRuntime::~GameRuntime() {
+    Shutdown();
+    presentation_.reset();
+    loop_.reset();
+    Platform::Services::Uninstall();
+}
+
+} // namespace VornApp
