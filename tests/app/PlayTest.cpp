@@ -1,0 +1,147 @@
+// Whole-game play through the inputs alone: the bot wins the first level and the progress is
+// there in the next run; a finger on the joystick that drives the tornado into a bomb (unloading
+// at the sell machine whenever the trunk is full) loses.
+#include "app/vorn/GameRuntime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "game/core/Singleton.h"
+#include "game/gameplay/Bomb.h"
+#include "game/gameplay/Gameplay.h"
+#include "game/gameplay/SellMachine.h"
+#include "game/gameplay/SessionStats.h"
+#include "game/gameplay/Tornado.h"
+#include "game/persistence/Profile.h"
+#include "game/scenes/SceneManager.h"
+#include "game/voxel/Level.h"
+#include "tests/support/TestLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Vorn;
+
+namespace {
+
+std::unique_ptr<VornApp::GameRuntime> StartGame(const std::filesystem::path& data, bool autoplay) {
+    ResetSingletonsForNewRun();
+    VornApp::Options o;
+    o.headless = true;
+    o.renderer = "null";
+    o.fixedDt = 1.0 / 60.0;
+    o.autoplay = autoplay;
+    o.assetsDir = VORN_ASSETS_DIR;
+    auto game = std::make_unique<VornApp::GameRuntime>(o, data);
+    EXPECT_TRUE(game->Start());
+    return game;
+}
+
+template <typename Pred> bool RunUntil(VornApp::GameRuntime& game, Pred pred, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (pred()) return true;
+        game.Loop().Frame();
+    }
+    return pred();
+}
+
+bool LevelReady() {
+    Gameplay* g = Gameplay::Instance();
+    return g != nullptr && g->Level() != nullptr && g->TornadoComponent() != nullptr;
+}
+
+TEST(Play, TheBotWinsTheFirstLevelAndTheNextRunStartsAtTheSecondWithItsCoins) {
+    VornTest::TempDir data;
+    int coins = 0;
+    {
+        Engine::LogCapture log;
+        auto game = StartGame(data.Path(), true);
+        // The first level takes the bot well under a minute of play.
+        ASSERT_TRUE(RunUntil(*game, [] { return SessionStats::Instance()->levelsWon >= 1; }, 60 * 120));
+        ASSERT_TRUE(RunUntil(*game, [] { return LevelReady() && Profile::Instance()->Level() == 2; }, 600));
+        const SessionStats& stats = *SessionStats::Instance();
+        EXPECT_GT(stats.objectsSold, 0);
+        EXPECT_GT(stats.billsCollected, 0);
+        coins = Profile::Instance()->CoinAmount();
+        EXPECT_EQ(coins, stats.coinsEarned) << "a fresh profile's coins are all earned in this run";
+        EXPECT_GT(coins, 0);
+        EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
+        game->Shutdown();
+    }
+    auto again = StartGame(data.Path(), false);
+    ASSERT_TRUE(RunUntil(*again, LevelReady, 600));
+    EXPECT_EQ(Profile::Instance()->Level(), 2);
+    EXPECT_EQ(Profile::Instance()->CoinAmount(), coins);
+}
+
+TEST(Play, DrivingIntoABombWithTheJoystickLosesTheLevel) {
+    VornTest::TempDir data;
+    Engine::LogCapture log;
+    auto game = StartGame(data.Path(), false);
+    ASSERT_TRUE(RunUntil(*game, LevelReady, 600));
+    // The first level with a bomb.
+    Profile::Instance()->SetLevel(5);
+    Engine::Handle<Gameplay> first(Gameplay::Instance());
+    SceneManager::Instance()->ReloadScene(SceneID::Gameplay);
+    ASSERT_TRUE(RunUntil(*game, [&] { return !first && LevelReady(); }, 600));
+    Gameplay* gameplay = Gameplay::Instance();
+    ASSERT_FALSE(gameplay->Level()->Bombs().empty());
+
+    auto* input = Engine::InputSystem::Current();
+    const Engine::Vec2 screen{static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height())};
+    // Tap to play, in the middle of the home screen.
+    ASSERT_TRUE(RunUntil(
+        *game,
+        [&] {
+            if (gameplay->Playing()) return true;
+            input->FingerDown(1, screen * 0.5f);
+            input->FingerUp(1, screen * 0.5f);
+            return false;
+        },
+        600));
+    for (int i = 0; i < 40; ++i) game->Loop().Frame(); // the home screen fades out
+
+    // Hold the joystick and push it towards the nearest bomb.
+    const Engine::Vec2 thumb{screen.x * 0.5f, screen.y * 0.4f};
+    input->FingerDown(1, thumb);
+    game->Loop().Frame();
+    Tornado* tornado = gameplay->TornadoComponent();
+    bool unloading = false;
+    ASSERT_TRUE(RunUntil(
+        *game,
+        [&] {
+            if (SessionStats::Instance()->levelsLost >= 1) return true;
+            Bomb* bomb = nullptr;
+            float best = 1e9f;
+            for (auto& b : Gameplay::Instance()->Level()->Bombs())
+                if (b && (b->Position() - tornado->Position()).Length() < best) {
+                    bomb = b.Get();
+                    best = (b->Position() - tornado->Position()).Length();
+                }
+            // A full trunk takes nothing in, bombs included: unload it at the sell machine first.
+            Engine::Vec2 goal = bomb ? bomb->Position() : tornado->Position();
+            if (tornado->TrunkFull() || (unloading && !tornado->goInTrunk.empty())) {
+                unloading = true;
+                Engine::Node* spot = tornado->sellMachine->sellPos.Get();
+                goal = {spot->Position().x, spot->Position().z};
+            } else {
+                unloading = false;
+            }
+            if (bomb != nullptr) {
+                Engine::Vec2 d = goal - tornado->Position();
+                d = d / std::max(1e-3f, d.Length());
+                input->FingerMove(1, thumb + d * (screen.y * 0.2f));
+            }
+            return false;
+        },
+        60 * 60))
+        << "tornado at " << tornado->Position().x << "," << tornado->Position().y << " carrying "
+        << tornado->currentCapacity << " bomb at " << Gameplay::Instance()->Level()->Bombs().front()->Position().x << ","
+        << Gameplay::Instance()->Level()->Bombs().front()->Position().y;
+    EXPECT_TRUE(tornado->finished);
+    EXPECT_EQ(log.CountContaining("Tornado: level lost"), 1);
+    EXPECT_EQ(SessionStats::Instance()->levelsWon, 0);
+}
+
+} // namespace
