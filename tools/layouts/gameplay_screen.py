@@ -3,6 +3,7 @@
 level root with the navigation surface, and the HUD. Run from the repository root after editing;
 the game only reads the JSON."""
 import json
+import math
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -100,12 +101,25 @@ def arrow(name, id, material):
 
 
 def funnel():
+    # A see-through funnel, wide at the top, with bands of debris that turn at staggered speeds
+    # (fx1, one band per height) and dust whirling round its foot (fx2).
+    shells = [
+        mesh("Shell", "Meshes/Cone", "Materials/TornadoSwirl", position=(0, 2.35, 0), rotation=(180, 0, 0),
+             scale=(3.4, 4.1, 3.4), shadows=False, layer=EFFECT),
+        mesh("Core", "Meshes/Cone", "Materials/TornadoSwirl", position=(0, 2.2, 0), rotation=(180, 0, 0),
+             scale=(2.2, 3.8, 2.2), shadows=False, layer=EFFECT),
+    ]
     fx1 = []
-    layers = [(0.45, 0.9, 0.8), (0.7, 1.7, 0.75), (1.0, 2.5, 0.65), (1.35, 3.3, 0.55)]
-    for i, (radius, y, h) in enumerate(layers):
-        fx1.append(mesh(f"Swirl {i + 1}", "Meshes/Cone", "Materials/TornadoSwirl", position=(0, y, 0),
-                        rotation=(180, 0, 0), scale=(radius * 2, h, radius * 2), shadows=False,
-                        id=f"fx1_{i}", layer=EFFECT))
+    bands = [(0.45, 0.9), (0.75, 1.7), (1.05, 2.6), (1.4, 3.5)]
+    for i, (radius, y) in enumerate(bands):
+        bits = []
+        for k in range(3 + i):
+            angle = 6.2832 * k / (3 + i) + 0.7 * i
+            bits.append(mesh(f"Bit {k + 1}", "Meshes/Cube", "Materials/TornadoDust",
+                             position=(round(radius * math.cos(angle), 3), round(0.15 * (k % 2), 3),
+                                       round(radius * math.sin(angle), 3)),
+                             rotation=(25 * k, 40 * k, 15), scale=(0.14, 0.14, 0.14), shadows=False, layer=EFFECT))
+        fx1.append(node(f"Band {i + 1}", children=bits, id=f"fx1_{i}", position=[0, y, 0], layer=EFFECT))
     fx2 = [
         node("Dust", children=[
             mesh(f"Dust {k}", "Meshes/Cube", "Materials/TornadoDust",
@@ -113,14 +127,12 @@ def funnel():
                  scale=(0.22, 0.22, 0.22), shadows=False, layer=EFFECT)
             for k, (c, s) in enumerate([(1, 0), (0.5, 0.87), (-0.5, 0.87), (-1, 0), (-0.5, -0.87), (0.5, -0.87)])
         ], id="fx2_0", layer=EFFECT),
-        node("Debris", children=[
-            mesh(f"Debris {k}", "Meshes/Cube", "Materials/TornadoDust",
-                 position=(1.6 * c, 1.8 + 0.4 * k, 1.6 * s), rotation=(15 * k, 45, 0),
-                 scale=(0.16, 0.16, 0.16), shadows=False, layer=EFFECT)
-            for k, (c, s) in enumerate([(1, 0), (-0.5, 0.87), (-0.5, -0.87)])
+        node("Ring", children=[
+            mesh("Ring", "Meshes/Cylinder", "Materials/TornadoSwirl", position=(0, 0.1, 0), scale=(2.6, 0.12, 2.6),
+                 shadows=False, layer=EFFECT),
         ], id="fx2_1", layer=EFFECT),
     ]
-    return node("FX", children=fx1 + fx2, id="fx")
+    return node("FX", children=shells + fx1 + fx2, id="fx")
 
 
 def tornado():
@@ -130,10 +142,7 @@ def tornado():
         mesh("Core", "Meshes/Sphere", "Materials/ExplosionCore", position=(0, 0.7, 0), scale=(1.8, 1.6, 1.8),
              shadows=False),
     ], id="bombEffect", active=False)
-    full = node("Full Warning", [{"type": "WorldText", "text": "FULL!", "fontSize": 0.8, "pixelSize": 64,
-                                  "color": "#FF4040", "outlineColor": "#000000", "outlineWidth": 3},
-                                 {"type": "LookAtCam"}],
-                id="fullWarning", active=False, position=[0, 4.4, 0])
+
     return node("Tornado", [
         {"type": "Tornado", "id": "tornado", "typeCar": 0,
          "fx1": ["fx1_0", "fx1_1", "fx1_2", "fx1_3"], "fx2": ["fx2_0", "fx2_1"], "fx": "fx",
@@ -152,7 +161,6 @@ def tornado():
         arrow("Full Arrow", "fullArrow", "Materials/ArrowRed"),
         arrow("Upgrade Arrow", "upgradeArrow", "Materials/ArrowGreen"),
         node("Effect Texts", id="effectTexts", position=[0, 3.2, 0]),
-        full,
         explosion,
     ], id="tornadoNode", layer=TORNADO, position=[0, 0, 0])
 
@@ -236,6 +244,10 @@ def hud():
                label_size=64),
         button("Skip", rect((1, 1), (1, 1), (1, 1), (-30, -200), (200, 96)), "SKIP \u25B6", "Skip",
                colour="#FFCD00", label_size=36),
+        node("Full Warning", [top((0, -360), (640, 120)), image("#E53935E6")], [
+            node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                           text("FULL! GO SELL", 60, outline="#5A0000")]),
+        ], id="fullWarning", active=False),
     ]
     joystick = node("Joystick", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
                                  {"type": "Joystick", "id": "joystick", "background": "joyBase", "handle": "joyKnob",
