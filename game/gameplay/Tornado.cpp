@@ -584,7 +584,7 @@ void Tornado::Win() {
     if (finished) return;
     if (Engine::Rigidbody* b = body.Get()) b->SetVelocity({});
     finished = true;
-    Engine::Log::Info("Tornado: level won");
+    Engine::Log::Info(Engine::Str("Tornado: level won at (", position_.x, ", ", position_.y, ")"));
     if (Gameplay* gameplay = Gameplay::Instance()) gameplay->ShowWin();
     SuckBoard();
 }
