@@ -624,10 +624,9 @@ LEVELS = [
     ]),
     dict(id=10, name="Kappa", width=32, zmin=-18, zmax=16, background="#4DB0DB", steps=[
         *repeat(3, "static_vox", "house", "far", {"rot": 180}),
-        ("static_vox", "house", "near", {"rot": 0}),
-        *repeat(3, "static_vox", "small_house", "any"),
+        *repeat(2, "static_vox", "small_house", "any"),
         *repeat(5, "static_vox", "tree", "sides"),
-        *repeat(4, "static_vox", "car", "any"),
+        *repeat(3, "static_vox", "car", "any"),
         *repeat(4, "static_vox", "fence", "any"),
         *repeat(3, "static_vox", "lamp_post", "any"),
         *repeat(4, "static_vox", "bench", "any"),
