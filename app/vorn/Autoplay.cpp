@@ -175,8 +175,12 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
 }
 
 bool Autoplay::CloseAd(double now) {
-    Engine::World* world = Engine::World::Current();
-    Platform::AdOverlay* ad = world ? world->FindObjectOfType<Platform::AdOverlay>() : nullptr;
+    // Looking for an ad walks the whole scene: do it a few times a second, not every frame.
+    if (!ad_ && now >= nextAdLook_) {
+        nextAdLook_ = now + 0.25;
+        if (Engine::World* world = Engine::World::Current()) ad_ = world->FindObjectOfType<Platform::AdOverlay>();
+    }
+    Platform::AdOverlay* ad = ad_.Get();
     Engine::Button* close = ad ? ad->CloseButton() : nullptr;
     if (close == nullptr || !close->GetNode()->ActiveInHierarchy()) {
         adSeen_ = -1;

@@ -6,8 +6,13 @@
 
 #include "engine/core/MainLoop.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 #include <random>
+
+namespace Platform {
+class AdOverlay;
+}
 
 namespace Vorn {
 class Gameplay;
@@ -50,6 +55,8 @@ private:
     double lastTap_ = -1e9;
     double playingSince_ = -1;
     double adSeen_ = -1;
+    double nextAdLook_ = 0;
+    Engine::Handle<Platform::AdOverlay> ad_;
     bool fingerDown_ = false;
     int framesHeld_ = 0;
     Engine::Vec2 anchor_;
