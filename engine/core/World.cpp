@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Engine {
 
@@ -121,6 +122,7 @@ void World::Destroy(Component* component) {
 void World::CreateComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    liveDirty_ = true;
     c.worldIndex_ = static_cast<int>(components_.size());
     components_.push_back(&c);
     c.OnCreate();
@@ -129,16 +131,19 @@ void World::CreateComponent(Component& c) {
 void World::DeliverEnable(Component& c) {
     if (c.enableDelivered_) return;
     c.enableDelivered_ = true;
+    liveDirty_ = true;
     c.OnEnable();
 }
 
 void World::DeliverDisable(Component& c) {
     if (!c.enableDelivered_) return;
     c.enableDelivered_ = false;
+    liveDirty_ = true;
     c.OnDisable();
 }
 
 void World::OnNodeActivated(Node& root) {
+    liveDirty_ = true;
     // Snapshot the subtree first: hooks may change it. Creation hooks of the whole subtree run
     // before any activation hook, so references set up in OnCreate are there for OnEnable.
     std::vector<Handle<Component>> comps;
@@ -158,6 +163,7 @@ void World::OnNodeActivated(Node& root) {
 }
 
 void World::OnNodeDeactivated(const std::vector<Node*>& nodes) {
+    liveDirty_ = true;
     std::vector<Handle<Component>> comps;
     for (Node* n : nodes)
         for (auto& c : n->components_) comps.emplace_back(c.get());
@@ -175,9 +181,18 @@ template <typename Fn> void World::Walk(bool startNew, Fn&& fn) {
     // Components created during the walk join from the next walk on. The after-per-frame walk
     // skips components that have not had their first frame yet: they begin with a per-frame
     // step (or a physics step), never with an after-per-frame one.
-    const size_t count = components_.size();
+    if (liveDirty_) {
+        liveDirty_ = false;
+        live_.clear();
+        for (Component* c : components_)
+            if (c && c->IsActiveAndEnabled()) live_.push_back(c);
+    }
+    // Hooks that activate or create components only mark the list for the next walk; one
+    // destroyed on the spot during the walk is cleared from it (see DestroyComponentNow).
+    walking_ = true;
+    const size_t count = live_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = live_[i];
         if (!c || !c->IsActiveAndEnabled()) continue;
         if (!c->started_) {
             if (!startNew) continue;
@@ -185,6 +200,7 @@ template <typename Fn> void World::Walk(bool startNew, Fn&& fn) {
         }
         if (c->IsActiveAndEnabled()) fn(*c);
     }
+    walking_ = false;
 }
 
 void World::RunFixedUpdate() {
@@ -212,6 +228,9 @@ void World::ApplicationPause(bool paused) {
 }
 
 void World::DestroyComponentNow(Component* c) {
+    liveDirty_ = true;
+    if (walking_)
+        if (auto it = std::find(live_.begin(), live_.end(), c); it != live_.end()) *it = nullptr;
     DeliverDisable(*c);
     c->control_->object = nullptr;
     if (c->created_) c->OnDestroy();
@@ -222,6 +241,7 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNow(Node* node) {
+    liveDirty_ = true;
     std::vector<Node*> subtree;
     CollectSubtree(node, subtree);
     if (node->activeInHierarchy_) {
@@ -245,6 +265,11 @@ void World::DestroyNow(Node* node) {
         if (c->created_) c->OnDestroy();
     for (Component* c : comps)
         if (c->worldIndex_ >= 0) components_[static_cast<size_t>(c->worldIndex_)] = nullptr;
+    if (walking_) {
+        const std::unordered_set<Component*> gone(comps.begin(), comps.end());
+        for (Component*& c : live_)
+            if (gone.count(c)) c = nullptr;
+    }
     nodeCount_ -= static_cast<int>(subtree.size());
     auto owned = node->DetachFromOwner();
     owned.reset();

@@ -102,6 +102,7 @@ private:
     static bool IsLive(const Component& c) {
         return c.IsCreated() && !c.IsDestroying() && c.GetNode() && c.GetNode()->ActiveInHierarchy();
     }
+    void MarkLiveDirty() { liveDirty_ = true; }
     void OnNodeActivated(Node& root);
     void OnNodeDeactivated(const std::vector<Node*>& nodes);
     void CreateComponent(Component& c);
@@ -115,6 +116,12 @@ private:
     std::vector<std::unique_ptr<SceneInstance>> scenes_;
     std::unique_ptr<SceneInstance> persistent_;
     std::vector<Component*> components_;
+    // The active and enabled components in creation order, for the per-frame walks: most
+    // components of a level (pieces not yet broken off) sit on inactive nodes. Rebuilt on the
+    // next walk after anything that can change who is active.
+    std::vector<Component*> live_;
+    bool liveDirty_ = true;
+    bool walking_ = false;
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<SceneInstance*> pendingUnload_;
     int nodeCount_ = 0;

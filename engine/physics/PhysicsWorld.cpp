@@ -466,6 +466,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     }
     b.compound_ = std::move(compound);
     btRigidBody& rb = *b.rb_;
+    const bool wasKinematic = !created && (rb.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
     int cf = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.isKinematic) cf |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(cf);
@@ -483,7 +484,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         rb.setInterpolationWorldTransform(t);
         b.interpolating_ = false;
     }
-    if (created && dynamic) {
+    // A body set loose from kinematic starts at rest (or with the velocity given meanwhile): a
+    // node that was carried about has no momentum of its own to hand on.
+    if (dynamic && wasKinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    if ((created || wasKinematic) && dynamic) {
         rb.setLinearVelocity(ToBt(b.pendingVelocity_) * rb.getLinearFactor());
         rb.setAngularVelocity(ToBt(b.pendingAngularVelocity_) * rb.getAngularFactor());
     }
@@ -507,13 +511,16 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     }
 }
 
+bool PhysicsWorld::Inert(const Rigidbody& b) { return b.isKinematic && !b.detectCollisions && b.triggers_.empty(); }
+
 void PhysicsWorld::AddBodyToWorld(Rigidbody& b) {
     btRigidBody& rb = *b.rb_;
     b.layer_ = b.GetNode()->Layer();
     rb.setUserIndex(FlagsOf(b));
     world_->addRigidBody(&rb, rb.getUserIndex(), btBroadphaseProxy::AllFilter);
     if (!b.useGravity) rb.setGravity(btVector3(0, 0, 0));
-    rb.forceActivationState(ACTIVE_TAG);
+    // An inert body sleeps for good: the step then neither integrates nor re-bounds it.
+    rb.forceActivationState(Inert(b) ? DISABLE_SIMULATION : ACTIVE_TAG);
     rb.setDeactivationTime(0);
     b.index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(&b);
@@ -583,6 +590,12 @@ void PhysicsWorld::SyncFromNodes(bool capturePrevious) {
             if (b->detectCollisions && n->LossyScale() != b->builtScale_) MarkPending(*b);
             btTransform t = ToBt(n->Position(), n->Rotation());
             rb.setWorldTransform(t);
+            if (Inert(*b)) {
+                // Nothing meets it and nothing moves it: its pose is kept for reading, its bounds
+                // are not worth refreshing (they are again when it is rebuilt as anything else).
+                b->interpolating_ = false;
+                continue;
+            }
             // A kinematic body keeps its previous pose so that the step derives its velocity.
             if (!b->isKinematic) rb.setInterpolationWorldTransform(t);
             rb.activate();

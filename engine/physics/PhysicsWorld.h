@@ -122,6 +122,8 @@ private:
     void RebuildBody(Rigidbody& b);
     void AddStandalone(Collider& c);
     void RemoveStandalone(Collider& c);
+    /// Kinematic, detecting no collisions and carrying no trigger: out of the simulation.
+    static bool Inert(const Rigidbody& b);
     void AddBodyToWorld(Rigidbody& b);
     void RemoveBodyFromWorld(Rigidbody& b);
     int FlagsOf(const Collider& c) const;

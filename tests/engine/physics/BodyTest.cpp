@@ -99,6 +99,31 @@ TEST_F(PhysicsTest, KinematicPieceStaysPutUntilMadeDynamic) {
     EXPECT_NEAR(piece->GetNode()->Position().y, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsTest, APieceCarriedAroundWithoutCollisionsIsMissedByRaysAndFallsFromWhereItWasLeft) {
+    // A captured piece: kinematic, detecting nothing, moved by its node while it flies and rides.
+    Ground();
+    Engine::Rigidbody* piece = Box("Piece", {0, 3, 0}, true);
+    piece->SetDetectCollisions(false);
+    Run(0.1);
+    for (int i = 1; i <= 20; ++i) {
+        piece->GetNode()->SetPosition({0.2f * static_cast<float>(i), 3, 0});
+        Run(0.02);
+    }
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(HitsDown({4, 5, 0}, &hit));
+    EXPECT_NE(hit.rigidbody, piece) << "rays pass through it to the ground";
+    EXPECT_EQ(piece->GetNode()->Position(), Vec3(4, 3, 0));
+
+    // Set loose again (sold, thrown at death): it falls from where its node was left.
+    piece->SetIsKinematic(false);
+    piece->SetDetectCollisions(true);
+    Run(2.0);
+    EXPECT_NEAR(piece->GetNode()->Position().x, 4.0f, 0.05f) << "no momentum from being carried";
+    EXPECT_NEAR(piece->GetNode()->Position().y, 0.5f, 0.05f);
+    ASSERT_TRUE(HitsDown({4, 5, 0}, &hit));
+    EXPECT_EQ(hit.rigidbody, piece);
+}
+
 TEST_F(PhysicsTest, MovingAKinematicNodeMovesItsBody) {
     Engine::Rigidbody* platform = Box("Platform", {0, 0, 0}, true);
     Run(0.1);
