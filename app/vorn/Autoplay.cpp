@@ -89,6 +89,14 @@ Engine::Vec2 Autoplay::AvoidBombs(Vorn::Gameplay& gameplay, Engine::Vec2 from, E
     Vorn::Level* level = gameplay.Level();
     if (level == nullptr) return direction;
     Engine::Vec2 d = direction;
+    // Too close already (inside the blinking range): get away first, whatever the goal.
+    for (const auto& b : level->Bombs()) {
+        const Vorn::Bomb* bomb = b.Get();
+        if (bomb == nullptr || !bomb->GetNode()->ActiveInHierarchy()) continue;
+        const Engine::Vec2 away = from - bomb->Position();
+        const float dist = away.Length();
+        if (dist < bomb->Radius() + 1.3f) return dist > 1e-4f ? away / dist : Engine::Vec2{1, 0};
+    }
     for (const auto& b : level->Bombs()) {
         const Vorn::Bomb* bomb = b.Get();
         if (bomb == nullptr || !bomb->GetNode()->ActiveInHierarchy()) continue;
