@@ -53,12 +53,8 @@ bool Presentation::Capture(const std::filesystem::path& file) {
         Log::Error(Str("Screenshots need the GL renderer; ", file.string(), " not written"));
         return false;
     }
-    if (!setup_->Capture(file)) {
-        Log::Error(Str("Screenshot ", file.string(), " could not be written"));
-        return false;
-    }
-    Log::Info(Str("Screenshot written: ", file.string()));
-    return true;
+    // The renderer logs the file written, or why it was not.
+    return setup_->Capture(file);
 }
 
 std::string Presentation::RendererName() const {
