@@ -16,6 +16,7 @@
 #include "engine/core/Object.h"
 
 #include <string>
+#include <type_traits>
 
 namespace Engine {
 
@@ -37,6 +38,36 @@ public:
 
     /// Registered type name of this component (as used in layouts), or "" if unregistered.
     const std::string& TypeName() const;
+
+    // Which of the per-frame hooks a component type has its own version of. The world leaves
+    // components with none of them out of its per-frame walks (most of a level's pieces carry
+    // only a mesh, a collider and a body). A component whose type was not declared counts as
+    // having them all, which is always safe.
+    enum FrameHook : unsigned char {
+        kHookStart = 1,
+        kHookUpdate = 2,
+        kHookLateUpdate = 4,
+        kHookFixedUpdate = 8,
+        kAllFrameHooks = 15,
+    };
+    template <typename T> static constexpr unsigned char FrameHooksOf() {
+        static_assert(std::is_base_of_v<Component, T>);
+        unsigned char hooks = 0;
+        // Naming an inherited hook through T gives Component's own member; an override (or one
+        // that cannot be named from here) gives something else and counts as a hook.
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnStart), void (Component::*)()>; })
+            hooks |= kHookStart;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>; })
+            hooks |= kHookUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>; })
+            hooks |= kHookLateUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>; })
+            hooks |= kHookFixedUpdate;
+        return hooks;
+    }
+    /// Records that this component's dynamic type is T; called where components are made.
+    template <typename T> void DeclareFrameHooks() { frameHooks_ = FrameHooksOf<T>(); }
+    unsigned char FrameHooks() const { return frameHooks_; }
 
 protected:
     friend class World;
@@ -64,6 +95,8 @@ private:
     bool started_ = false;
     bool enableDelivered_ = false;
     int worldIndex_ = -1;
+    int hookedIndex_ = -1;
+    unsigned char frameHooks_ = kAllFrameHooks;
 
 public:
     /// Internal: called by the physics layer to deliver trigger contacts.

@@ -91,6 +91,7 @@ public:
     template <typename T, typename... Args> T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->template DeclareFrameHooks<T>();
         AttachComponent(std::move(owned));
         return raw;
     }

@@ -304,7 +304,11 @@ public:
         info->fullName = fullName.empty() ? name : fullName;
         info->type = std::type_index(typeid(T));
         if constexpr (std::is_default_constructible_v<T>) {
-            info->create = [] { return std::unique_ptr<Component>(new T()); };
+            info->create = [] {
+                auto made = std::make_unique<T>();
+                made->template DeclareFrameHooks<T>();
+                return std::unique_ptr<Component>(std::move(made));
+            };
         }
         if constexpr (requires(TypeBuilder<T>& b) { T::DeclareType(b); }) {
             TypeBuilder<T> builder(*info);

@@ -11,6 +11,17 @@ namespace Engine {
 namespace {
 World* g_current = nullptr;
 
+// Drops the nulls from a list of components and renumbers the rest's index into it.
+void Compact(std::vector<Component*>& list, int Component::*index) {
+    size_t out = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        c->*index = static_cast<int>(out);
+        list[out++] = c;
+    }
+    list.resize(out);
+}
+
 void CollectSubtree(Node* node, std::vector<Node*>& out) {
     node->Visit([&](Node& n) {
         out.push_back(&n);
@@ -125,6 +136,10 @@ void World::CreateComponent(Component& c) {
     liveDirty_ = true;
     c.worldIndex_ = static_cast<int>(components_.size());
     components_.push_back(&c);
+    if (c.frameHooks_) {
+        c.hookedIndex_ = static_cast<int>(hooked_.size());
+        hooked_.push_back(&c);
+    }
     c.OnCreate();
 }
 
@@ -177,14 +192,14 @@ void World::EnsureStarted(Component& c) {
     c.OnStart();
 }
 
-template <typename Fn> void World::Walk(bool startNew, Fn&& fn) {
+template <typename Fn> void World::Walk(bool startNew, unsigned char hook, Fn&& fn) {
     // Components created during the walk join from the next walk on. The after-per-frame walk
     // skips components that have not had their first frame yet: they begin with a per-frame
     // step (or a physics step), never with an after-per-frame one.
     if (liveDirty_) {
         liveDirty_ = false;
         live_.clear();
-        for (Component* c : components_)
+        for (Component* c : hooked_)
             if (c && c->IsActiveAndEnabled()) live_.push_back(c);
     }
     // Hooks that activate or create components only mark the list for the next walk; one
@@ -198,21 +213,21 @@ template <typename Fn> void World::Walk(bool startNew, Fn&& fn) {
             if (!startNew) continue;
             EnsureStarted(*c);
         }
-        if (c->IsActiveAndEnabled()) fn(*c);
+        if ((c->frameHooks_ & hook) && c->IsActiveAndEnabled()) fn(*c);
     }
     walking_ = false;
 }
 
 void World::RunFixedUpdate() {
-    Walk(true, [](Component& c) { c.OnFixedUpdate(); });
+    Walk(true, Component::kHookFixedUpdate, [](Component& c) { c.OnFixedUpdate(); });
 }
 
 void World::RunUpdate() {
-    Walk(true, [](Component& c) { c.OnUpdate(); });
+    Walk(true, Component::kHookUpdate, [](Component& c) { c.OnUpdate(); });
 }
 
 void World::RunLateUpdate() {
-    Walk(false, [](Component& c) { c.OnLateUpdate(); });
+    Walk(false, Component::kHookLateUpdate, [](Component& c) { c.OnLateUpdate(); });
 }
 
 void World::Quit() {
@@ -229,12 +244,14 @@ void World::ApplicationPause(bool paused) {
 
 void World::DestroyComponentNow(Component* c) {
     liveDirty_ = true;
+    compactDue_ = true;
     if (walking_)
         if (auto it = std::find(live_.begin(), live_.end(), c); it != live_.end()) *it = nullptr;
     DeliverDisable(*c);
     c->control_->object = nullptr;
     if (c->created_) c->OnDestroy();
     if (c->worldIndex_ >= 0) components_[static_cast<size_t>(c->worldIndex_)] = nullptr;
+    if (c->hookedIndex_ >= 0) hooked_[static_cast<size_t>(c->hookedIndex_)] = nullptr;
     auto& list = c->node_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -242,6 +259,7 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(Node* node) {
     liveDirty_ = true;
+    compactDue_ = true;
     std::vector<Node*> subtree;
     CollectSubtree(node, subtree);
     if (node->activeInHierarchy_) {
@@ -263,8 +281,10 @@ void World::DestroyNow(Node* node) {
     }
     for (Component* c : comps)
         if (c->created_) c->OnDestroy();
-    for (Component* c : comps)
+    for (Component* c : comps) {
         if (c->worldIndex_ >= 0) components_[static_cast<size_t>(c->worldIndex_)] = nullptr;
+        if (c->hookedIndex_ >= 0) hooked_[static_cast<size_t>(c->hookedIndex_)] = nullptr;
+    }
     if (walking_) {
         const std::unordered_set<Component*> gone(comps.begin(), comps.end());
         for (Component*& c : live_)
@@ -304,15 +324,13 @@ void World::FlushDestroyed() {
     if (!pendingDestroy_.empty())
         Log::Error("Destruction hooks kept asking for more destruction; the rest waits for the next frame");
 
-    // Compact the component list, keeping creation order.
-    size_t out = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        if (Component* c = components_[i]) {
-            c->worldIndex_ = static_cast<int>(out);
-            components_[out++] = c;
-        }
+    // Compact the component lists, keeping creation order (only after something has gone: the
+    // lists are long in a level).
+    if (compactDue_) {
+        compactDue_ = false;
+        Compact(components_, &Component::worldIndex_);
+        Compact(hooked_, &Component::hookedIndex_);
     }
-    components_.resize(out);
 }
 
 void World::ForEachComponent(const std::function<void(Component&)>& fn) const {

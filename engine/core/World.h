@@ -111,16 +111,20 @@ private:
     void EnsureStarted(Component& c);
     void DestroyNow(Node* node);
     void DestroyComponentNow(Component* c);
-    template <typename Fn> void Walk(bool startNew, Fn&& fn);
+    template <typename Fn> void Walk(bool startNew, unsigned char hook, Fn&& fn);
 
     std::vector<std::unique_ptr<SceneInstance>> scenes_;
     std::unique_ptr<SceneInstance> persistent_;
     std::vector<Component*> components_;
-    // The active and enabled components in creation order, for the per-frame walks: most
-    // components of a level (pieces not yet broken off) sit on inactive nodes. Rebuilt on the
-    // next walk after anything that can change who is active.
+    // The components whose type has at least one per-frame hook, in creation order: the only
+    // ones the walks need to look at (a level's pieces have none).
+    std::vector<Component*> hooked_;
+    // Of those, the active and enabled ones, for the per-frame walks: most components of a
+    // level sit on inactive nodes. Rebuilt on the next walk after anything that can change who
+    // is active.
     std::vector<Component*> live_;
     bool liveDirty_ = true;
+    bool compactDue_ = false;
     bool walking_ = false;
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<SceneInstance*> pendingUnload_;

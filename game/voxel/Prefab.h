@@ -49,6 +49,7 @@ public:
                                std::function<void(const T& source, T& copy, const CopyMap&)> remap = {}) {
         CopyFn c = [copy](const Engine::Component& s) {
             auto made = std::make_unique<T>();
+            made->template DeclareFrameHooks<T>();
             if (copy) copy(static_cast<const T&>(s), *made);
             return std::unique_ptr<Engine::Component>(std::move(made));
         };

@@ -179,6 +179,55 @@ TEST_F(LifecycleTest, PauseHookOncePerChange) {
     EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
 }
 
+// Types for the per-frame hook declaration: none of the hooks, an inherited override, a private
+// override, only a start hook.
+struct Plain : Component {
+    void OnCreate() override {}
+};
+struct ProbeChild : Probe {};
+class PrivateLate : public Component {
+public:
+    int lates = 0;
+
+private:
+    void OnLateUpdate() override { ++lates; }
+};
+struct StartOnly : Component {
+    bool started = false;
+    void OnStart() override { started = true; }
+};
+
+TEST_F(LifecycleTest, FrameHooksAreDeclaredPerType) {
+    EXPECT_EQ(Component::FrameHooksOf<Plain>(), 0);
+    EXPECT_EQ(Component::FrameHooksOf<Probe>(), Component::kAllFrameHooks);
+    EXPECT_EQ(Component::FrameHooksOf<ProbeChild>(), Component::kAllFrameHooks) << "overrides are inherited";
+    EXPECT_EQ(Component::FrameHooksOf<PrivateLate>(), Component::kHookLateUpdate);
+    EXPECT_EQ(Component::FrameHooksOf<StartOnly>(), Component::kHookStart);
+    Plain undeclared;
+    EXPECT_EQ(undeclared.FrameHooks(), Component::kAllFrameHooks) << "a component made elsewhere keeps every hook";
+}
+
+TEST_F(LifecycleTest, WalksReachEveryHookAmongHooklessComponents) {
+    // Hookless components around and between the hooked ones, some destroyed, must not hide
+    // anyone from the walks.
+    std::vector<Node*> plain;
+    for (int i = 0; i < 50; ++i) plain.push_back(t.World().CreateNode("plain"));
+    for (Node* n : plain) n->AddComponent<Plain>();
+    auto* child = t.World().CreateNode("child")->AddComponent<ProbeChild>();
+    auto* starter = t.World().CreateNode("start")->AddComponent<StartOnly>();
+    auto* late = t.World().CreateNode("late")->AddComponent<PrivateLate>();
+    for (int i = 0; i < 50; i += 2) t.World().Destroy(plain[static_cast<size_t>(i)]);
+    t.Step(3);
+    EXPECT_EQ(child->updates, 3);
+    EXPECT_GE(child->fixedUpdates, 2);
+    EXPECT_EQ(child->lateUpdates, 3);
+    EXPECT_TRUE(starter->started);
+    EXPECT_EQ(late->lates, 3);
+    t.World().Destroy(starter->GetNode());
+    t.Step();
+    EXPECT_EQ(child->updates, 4) << "the hooked list stays in step after compaction";
+}
+
 TEST_F(LifecycleTest, QuitHookReachesEveryComponent) {
     struct Quitter : Component {
         int* count;
