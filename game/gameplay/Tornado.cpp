@@ -580,9 +580,15 @@ void Tornado::NextZone() {
 // ---------------------------------------------------------------------------------------------
 // End of the level
 
+void Tornado::Halt() {
+    // The steering stops with the level: the agent would keep the joystick's last velocity.
+    if (Engine::Rigidbody* b = body.Get()) b->SetVelocity({});
+    if (Engine::NavMeshAgent* a = agent.Get()) a->SetVelocity({});
+}
+
 void Tornado::Win() {
     if (finished) return;
-    if (Engine::Rigidbody* b = body.Get()) b->SetVelocity({});
+    Halt();
     finished = true;
     Engine::Log::Info(Engine::Str("Tornado: level won at (", position_.x, ", ", position_.y, ")"));
     if (Gameplay* gameplay = Gameplay::Instance()) gameplay->ShowWin();
@@ -676,7 +682,7 @@ void Tornado::Vanish() {
 void Tornado::Die() {
     if (finished) return;
     finished = true;
-    if (Engine::Rigidbody* b = body.Get()) b->SetVelocity({});
+    Halt();
     Engine::Log::Info("Tornado: level lost");
     Gameplay* gameplay = Gameplay::Instance();
     if (gameplay != nullptr) {

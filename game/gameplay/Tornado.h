@@ -111,6 +111,8 @@ private:
     bool EnsureSetUp();
     void Frame();
     void NewMove();
+    /// Stops the body and the steering (the level has ended).
+    void Halt();
     void Suck();
     void SuckBombs();
     void SuckStickman();

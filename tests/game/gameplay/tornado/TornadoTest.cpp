@@ -181,6 +181,24 @@ TEST_F(SteeringTest, JoystickDrivesTheAgentAndReleasingItStopsTheTornado) {
     EXPECT_NEAR(Engine::Vec3::Distance(w.TornadoNode()->Position(), stopped), 0, 1e-4f);
 }
 
+// Won (true) or lost with the joystick still held: the tornado stops where it is.
+class LevelEndSteeringTest : public SteeringTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LevelEndSteeringTest, TheTornadoStopsWithTheJoystickStillHeld) {
+    Start();
+    Push({150, 0});
+    w.loop.Step(10);
+    ASSERT_GT(agent->Velocity().x, 1);
+    if (GetParam()) tornado->Win();
+    else tornado->Die();
+    w.loop.Step();
+    const Engine::Vec3 stopped = w.TornadoNode()->Position();
+    w.loop.Step(10);
+    EXPECT_NEAR(Engine::Vec3::Distance(w.TornadoNode()->Position(), stopped), 0, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WinAndLoss, LevelEndSteeringTest, ::testing::Bool());
+
 TEST(TornadoBreaking, ClosePiecesAreCapturedFartherOnesSetLoose) {
     TornadoWorld w;
     Vorn::Tornado* t = w.Start();
