@@ -31,7 +31,11 @@ Presentation::Presentation(Engine::MainLoop& loop, const Options& options) : loo
 
 void Presentation::InstallRenderer(Engine::AssetStore* assets) {
     setup_->InstallRenderer(assets);
-    if (!options_.screenshotDir.empty()) {
+    if (!options_.screenshotDir.empty() && setup_->ActiveBackend() != Engine::RenderOptions::Gl) {
+        // Said once, not at every shot: the demo itself runs on.
+        Log::Warning(Str("Demo screenshots need the GL renderer; none will be written to ",
+                         options_.screenshotDir.string()));
+    } else if (!options_.screenshotDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options_.screenshotDir, ec);
         Log::Info(Str("Demo screenshots go to ", options_.screenshotDir.string()));

@@ -19,6 +19,14 @@ Run RunVorn(const std::string& args, const std::filesystem::path&) {
     return r;
 }
 
+std::vector<nlohmann::json> JsonLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
 TEST(HeadlessRun, BootsThroughTheBootScreenAndWritesTheReport) {
     VornTest::TempDir dir;
     auto data = dir.Path() / "data";
@@ -53,6 +61,40 @@ TEST(HeadlessRun, BootsThroughTheBootScreenAndWritesTheReport) {
     EXPECT_GT(r["fragmentCount"].get<int>(), 0);
     for (const char* p : {"p50", "p99", "max"}) EXPECT_TRUE(r["frameMs"].contains(p));
     EXPECT_TRUE(std::filesystem::exists(data / "vorn.log"));
+
+    // The services of a fresh data folder: the configuration fetched, the ads started once, and
+    // the level start sent to analytics and to the design events, as one line each.
+    EXPECT_EQ(r["configState"], "Fetched");
+    EXPECT_EQ(r["adsState"], "Initialized");
+    size_t first = run.output.find("Ad SDK initialised");
+    ASSERT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Ad SDK initialised", first + 1), std::string::npos) << "started more than once";
+    const auto analytics = JsonLines(data / "analytics.jsonl");
+    ASSERT_FALSE(analytics.empty());
+    EXPECT_EQ(r["analyticsEvents"].get<size_t>(), analytics.size());
+    EXPECT_EQ(analytics[0]["name"], "level_1_start");
+    EXPECT_FALSE(analytics[0].value("userId", "").empty()) << "the advertising id is the user id";
+    const auto design = JsonLines(data / "design_events.jsonl");
+    ASSERT_FALSE(design.empty());
+    EXPECT_EQ(design[0]["eventId"], "level_1_start");
+    // No play yet: the run's play counters are there, at zero.
+    for (const char* key : {"coinsEarned", "billsCollected", "objectsSold", "levelsWon", "levelsLost"})
+        EXPECT_EQ(r.value(key, -1), 0) << key;
+}
+
+TEST(HeadlessRun, DemoScreenshotsWithoutGlAreOneWarningNotAnErrorEachShot) {
+    VornTest::TempDir dir;
+    auto report = dir.Path() / "r.json";
+    auto run = RunVorn("--headless --renderer null --frames 400 --fixed-dt 0.0166667 --data-dir '" +
+                           (dir.Path() / "data").string() + "' --screenshot-dir '" + (dir.Path() / "shots").string() +
+                           "' --report '" + report.string() + "'",
+                       dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    size_t first = run.output.find("Demo screenshots need the GL renderer");
+    ASSERT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("need the GL renderer", run.output.find('\n', first)), std::string::npos) << run.output;
+    std::ifstream in(report);
+    EXPECT_EQ(nlohmann::json::parse(in)["errors"], 0);
 }
 
 TEST(HeadlessRun, BadOptionsExitWithCode2AndAMessage) {
