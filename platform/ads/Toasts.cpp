@@ -15,7 +15,7 @@ namespace Platform {
 using namespace Engine;
 
 namespace {
-/// Above the game's screens, below a full-screen ad (a notice about an ad shows on its page).
+/// Above the game's screens and above a full-screen ad page (30000): a notice about an ad shows on it.
 constexpr int TOAST_SORT_ORDER = 30001;
 } // namespace
 

@@ -135,7 +135,7 @@ TEST_F(AdsTest, AVideoClosedEarlyAnswersClosedAndLogsNoWatch) {
     run->Step(20);
     Request("x2CapacityBonus");
     run->Step(20); // 1 s of 3
-    EXPECT_FALSE(ShieldUp() && run->sdk->Showing() == Platform::AdKind::None);
+    ASSERT_EQ(run->sdk->Showing(), Platform::AdKind::RewardedVideo) << "the video is playing";
     run->sdk->Close();
     run->Step(30);
     EXPECT_EQ(answers, std::vector<RV>{RV::Closed});
