@@ -150,6 +150,7 @@ std::unique_ptr<Services> MakeLocalServices(const std::filesystem::path& dataFol
     if (an.contains("checkDelayMs") && an["checkDelayMs"].is_number_integer())
         a.checkDelay = std::chrono::milliseconds(std::max<long long>(0, an["checkDelayMs"].get<long long>()));
     if (an.contains("never") && an["never"].is_boolean()) a.never = an["never"].get<bool>();
+    if (an.contains("failLogging") && an["failLogging"].is_boolean()) a.failLogging = an["failLogging"].get<bool>();
     if (an.contains("dependencyStatus") && an["dependencyStatus"].is_string()) {
         std::string want = an["dependencyStatus"].get<std::string>();
         bool known = false;

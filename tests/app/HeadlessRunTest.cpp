@@ -97,6 +97,25 @@ TEST(HeadlessRun, DemoScreenshotsWithoutGlAreOneWarningNotAnErrorEachShot) {
     EXPECT_EQ(nlohmann::json::parse(in)["errors"], 0);
 }
 
+TEST(HeadlessRun, AFailingAnalyticsServiceIsLoggedAndTheGameRunsOn) {
+    VornTest::TempDir dir;
+    auto data = dir.Path() / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "services.json") << R"({"analytics": {"failLogging": true}})";
+    auto report = dir.Path() / "r.json";
+    auto run = RunVorn("--headless --frames 120 --fixed-dt 0.0166667 --data-dir '" + data.string() + "' --report '" +
+                           report.string() + "'",
+                       dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Firebase analytics exception: analytics service failure (injected)"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(JsonLines(data / "analytics.jsonl").empty());
+    EXPECT_FALSE(JsonLines(data / "design_events.jsonl").empty()) << "design events go their own way";
+    std::ifstream in(report);
+    auto r = nlohmann::json::parse(in);
+    EXPECT_EQ(r["scenes"], nlohmann::json::array({"Gameplay", "GlobalUI", "Home"}));
+}
+
 TEST(HeadlessRun, BadOptionsExitWithCode2AndAMessage) {
     VornTest::TempDir dir;
     for (const char* args : {"--bogus", "--frames x", "--size 10", "--renderer metal"}) {
