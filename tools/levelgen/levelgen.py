@@ -26,6 +26,7 @@ ASSETS = os.path.join(ROOT, "assets")
 CELL = 0.2             # world units per voxel cell of a level's voxel objects
 GAP = 1.8              # free ground between two footprints (the agent is 0.9 across)
 EDGE = 0.6             # free ground between a footprint and the board's edge
+ACTOR_GAP = 1.0        # actors and movers get by with less: they come last, into what is left
 TRIGGER_LAYER = 0      # zones: the tornado (layer 11) ignores the piece, obstacle and stickman layers
 PIECE_LIMIT = 15000    # what the voxel world handles comfortably in one level
 
@@ -210,22 +211,23 @@ class Placer:
         """Keeps an area free; objects stay `gap` away from it (GAP from each other)."""
         self.rects.append((x0, x1, z0, z1, gap))
 
-    def fits(self, x0, x1, z0, z1):
+    def fits(self, x0, x1, z0, z1, gap=GAP):
         if x0 < self.x0 or x1 > self.x1 or z0 < self.z0 or z1 > self.z1:
             return False
-        return all(x1 + g <= a0 or b1 + g <= x0 or z1 + g <= c0 or d1 + g <= z0 for a0, b1, c0, d1, g in self.rects)
+        return all(x1 + min(g, gap) <= a0 or b1 + min(g, gap) <= x0 or z1 + min(g, gap) <= c0 or d1 + min(g, gap) <= z0
+                   for a0, b1, c0, d1, g in self.rects)
 
-    def place(self, size, region, tries=600):
+    def place(self, size, region, tries=600, gap=GAP):
         """A free spot for a footprint of size (w, d) whose centre lies in region
-        (x0, x1, z0, z1), or None."""
+        (x0, x1, z0, z1), or None. It keeps `gap` (at most) from everything else."""
         w, d = size
         rx0, rx1, rz0, rz1 = region
         for _ in range(tries):
             x = round(self.rng.uniform(rx0, rx1) * 10) / 10
             z = round(self.rng.uniform(rz0, rz1) * 10) / 10
             rect = (x - w / 2, x + w / 2, z - d / 2, z + d / 2)
-            if self.fits(*rect):
-                self.rects.append(rect + (GAP,))
+            if self.fits(*rect, gap=gap):
+                self.rects.append(rect + (gap,))
                 return x, z
         return None
 
@@ -279,10 +281,10 @@ class LevelBuilder:
             "sides": None,
         }[where]
 
-    def spot(self, size, where):
+    def spot(self, size, where, gap=GAP):
         if where == "sides":
             where = self.rng.choice(["left", "right"])
-        at = self.placer.place(size, self.region(where))
+        at = self.placer.place(size, self.region(where), gap=gap)
         if at is None:
             self.unplaced += 1
         return at
@@ -427,7 +429,7 @@ class LevelBuilder:
     ACTOR_Y = {"stickman": 0.5, "bomb": 0.3, "obstacle": 0.5}
 
     def actor(self, template, kind, where="any", size=0.8, components=None, name=None, scale=None, y=None):
-        at = self.spot((size, size), where)
+        at = self.spot((size, size), where, gap=ACTOR_GAP)
         if at is None:
             return None
         y = self.ACTOR_Y.get(kind, 0.0) if y is None else y
@@ -443,7 +445,7 @@ class LevelBuilder:
     def patrol(self, where="any"):
         # The obstacle walks back and forth across open ground; its lane is kept free.
         dx = self.rng.choice([3.0, -3.0, 4.0, -4.0])
-        at = self.spot((abs(dx) + 1.0, 1.0), where)
+        at = self.spot((abs(dx) + 1.0, 1.0), where, gap=ACTOR_GAP)
         if at is None:
             return
         x, z = at
