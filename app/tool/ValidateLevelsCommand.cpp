@@ -1,8 +1,9 @@
 // vorn-tool validate-levels: checks every entry of the level catalogue the way the game would load
 // it. Each entry must name a level template ("Levels/" + name) that exists and instantiates without
 // layout errors, with a Level on its root, exactly one next-level marker (tagged "Next", with a
-// trigger collider) and exactly one sell machine whose fields are all set, plus a trigger tagged
-// "Sell". Markers and machines that arrive through "template" includes count like any others.
+// trigger collider), exactly one sell machine whose fields are all set, a trigger tagged "Sell",
+// and one ground board. Markers, machines and boards that arrive through "template" includes count
+// like any others.
 //
 //   vorn-tool validate-levels [--assets DIR] [--catalogue FILE]
 //
@@ -18,12 +19,14 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Layout.h"
+#include "game/gameplay/LevelBoard.h"
 #include "game/gameplay/Obstacle.h"
 #include "game/gameplay/SellMachine.h"
 #include "game/voxel/AssetManager.h"
 #include "game/voxel/HeadlessVoxelWorld.h"
 #include "game/voxel/Level.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -92,6 +95,22 @@ private:
     int id_;
 };
 
+/// The lines minus the asset store's "not found" for a template that the layout's own line (which
+/// names the node) also reports: one problem, one line.
+std::vector<std::string> WithoutEchoes(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& line : lines) {
+        bool echo = false;
+        if (line.rfind("Asset '", 0) == 0 && line.find("' not found") != std::string::npos) {
+            const std::string layoutLine = "template '" + line.substr(7, line.find('\'', 7) - 7) + "' could not be loaded";
+            echo = std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& other) { return other.find(layoutLine) != std::string::npos; });
+        }
+        if (!echo) out.push_back(line);
+    }
+    return out;
+}
+
 void CheckNextMarker(Engine::Node& root, std::vector<std::string>& problems) {
     const auto markers = root.GetComponentsInChildren<Vorn::NextLevel>(true);
     if (markers.empty()) {
@@ -142,6 +161,13 @@ void CheckSellMachine(Engine::Node& root, std::vector<std::string>& problems) {
     if (!sellZone) problems.push_back("no trigger collider tagged \"Sell\"");
 }
 
+void CheckBoard(Engine::Node& root, std::vector<std::string>& problems) {
+    // The board is the only ground the tornado's navigation mesh is built on.
+    const auto boards = root.GetComponentsInChildren<Vorn::LevelBoard>(true);
+    if (boards.empty()) problems.push_back("no ground board (LevelBoard): the tornado would have nowhere to drive");
+    else if (boards.size() > 1) problems.push_back(Engine::Str(boards.size(), " ground boards; a level has one"));
+}
+
 /// The problems of one catalogue entry; none when the level is fine.
 std::vector<std::string> CheckLevel(Vorn::HeadlessVoxelWorld& run, Engine::AssetStore& store, const std::string& name) {
     std::vector<std::string> problems;
@@ -166,7 +192,7 @@ std::vector<std::string> CheckLevel(Vorn::HeadlessVoxelWorld& run, Engine::Asset
         ErrorCapture errors;
         auto layout = store.Load<Engine::Layout>(path);
         if (layout != nullptr) root = Engine::LayoutBuilder(world, &store).Instantiate(*layout, screen);
-        for (const auto& line : errors.lines) problems.push_back(line);
+        for (const auto& line : WithoutEchoes(errors.lines)) problems.push_back(line);
         if (layout == nullptr || root == nullptr) {
             if (errors.lines.empty()) problems.push_back("level template '" + path + "' could not be loaded");
             world.Destroy(screen);
@@ -177,6 +203,7 @@ std::vector<std::string> CheckLevel(Vorn::HeadlessVoxelWorld& run, Engine::Asset
     if (root->GetComponent<Vorn::Level>() == nullptr) problems.push_back("no Level on the template's root");
     CheckNextMarker(*root, problems);
     CheckSellMachine(*root, problems);
+    CheckBoard(*root, problems);
     world.Destroy(screen);
     world.FlushDestroyed();
     return problems;

@@ -24,9 +24,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-/// A level root with the given children (JSON text of the "children" list's items).
-std::string LevelWith(const std::string& children) {
-    return R"({"nodes": [{"name": "Fixture", "components": [{"type": "Level"}], "children": [)" + children + "]}]}";
+const std::string BOARD = R"({"name": "Board", "components": [{"type": "LevelBoard", "width": 8, "depth": 8}]})";
+
+/// A level root with a ground board and the given children (JSON text of the "children" list's
+/// items); `board` false leaves the board out.
+std::string LevelWith(const std::string& children, bool board = true) {
+    return R"({"nodes": [{"name": "Fixture", "components": [{"type": "Level"}], "children": [)" +
+           (board ? BOARD + "," : std::string()) + children + "]}]}";
 }
 
 const std::string SELL = R"({"template": "Templates/SellMachine", "name": "Sell machine"})";
@@ -73,8 +77,11 @@ TEST(ValidateLevels, EachFaultyEntryIsOneLineNamingTheLevel) {
         {"TwoNext", LevelWith(SELL + "," + NEXT + "," + NEXT), "2 next-level markers"},
         {"BadLayout", LevelWith(SELL + "," + NEXT + R"(, {"name": "Odd", "components": [{"type": "NoSuchThing"}]})"),
          "unknown component 'NoSuchThing'"},
-        {"NoLevelOnRoot", R"({"nodes": [{"name": "Bare", "children": [)" + SELL + "," + NEXT + "]}]}",
+        {"NoLevelOnRoot", R"({"nodes": [{"name": "Bare", "children": [)" + BOARD + "," + SELL + "," + NEXT + "]}]}",
          "no Level on the template's root"},
+        {"NoBoard", LevelWith(SELL + "," + NEXT, false), "no ground board"},
+        {"UnknownInclude", LevelWith(SELL + "," + NEXT + R"(, {"template": "Templates/NoSuchKit", "name": "Kit"})"),
+         "Templates/NoSuchKit"},
     };
     dir.Write("assets/Levels/KitForTest.json",
               R"({"nodes": [{"name": "Kit", "children": [)" + SELL + "," + NEXT + "]}]}");
