@@ -16,7 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Node.h"
-#include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Layout.h"
 #include "game/gameplay/LevelBoard.h"
@@ -27,9 +26,7 @@
 #include "game/voxel/Level.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -77,38 +74,6 @@ bool HasTrigger(const Engine::Node& node) {
         if (auto* collider = dynamic_cast<const Engine::Collider*>(c.get()); collider && collider->IsTrigger())
             return true;
     return false;
-}
-
-/// Records the error lines logged while it lives (layout errors name the file and the node).
-class ErrorCapture {
-public:
-    ErrorCapture()
-        : id_(Engine::Log::AddSink([this](Engine::LogLevel level, const std::string& text) {
-              if (level == Engine::LogLevel::Error) lines.push_back(text);
-          })) {}
-    ~ErrorCapture() { Engine::Log::RemoveSink(id_); }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
-
-/// The lines minus the asset store's "not found" for a template that the layout's own line (which
-/// names the node) also reports: one problem, one line.
-std::vector<std::string> WithoutEchoes(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const auto& line : lines) {
-        bool echo = false;
-        if (line.rfind("Asset '", 0) == 0 && line.find("' not found") != std::string::npos) {
-            const std::string layoutLine = "template '" + line.substr(7, line.find('\'', 7) - 7) + "' could not be loaded";
-            echo = std::any_of(lines.begin(), lines.end(),
-                               [&](const std::string& other) { return other.find(layoutLine) != std::string::npos; });
-        }
-        if (!echo) out.push_back(line);
-    }
-    return out;
 }
 
 void CheckNextMarker(Engine::Node& root, std::vector<std::string>& problems) {
@@ -189,12 +154,15 @@ std::vector<std::string> CheckLevel(Vorn::HeadlessVoxelWorld& run, Engine::Asset
     Engine::Node* screen = world.CreateNode("Screen");
     Engine::Node* root = nullptr;
     {
-        ErrorCapture errors;
+        // Layout errors name the file and the node.
+        Engine::LogCapture log;
         auto layout = store.Load<Engine::Layout>(path);
         if (layout != nullptr) root = Engine::LayoutBuilder(world, &store).Instantiate(*layout, screen);
-        for (const auto& line : WithoutEchoes(errors.lines)) problems.push_back(line);
+        const size_t before = problems.size();
+        for (const auto& line : log.Lines())
+            if (line.level == Engine::LogLevel::Error) problems.push_back(line.text);
         if (layout == nullptr || root == nullptr) {
-            if (errors.lines.empty()) problems.push_back("level template '" + path + "' could not be loaded");
+            if (problems.size() == before) problems.push_back("level template '" + path + "' could not be loaded");
             world.Destroy(screen);
             world.FlushDestroyed();
             return problems;
@@ -209,20 +177,10 @@ std::vector<std::string> CheckLevel(Vorn::HeadlessVoxelWorld& run, Engine::Asset
     return problems;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
 int ValidateLevels(const std::vector<std::string>& args) {
     const auto options = ParseOptions(args);
     if (!options) return USAGE_ERROR;
     Vorn::HeadlessVoxelWorld run(options->assets, Engine::LogLevel::Error);
-    // Levels hold navigation agents (the stickmen's), as the game's screen does.
-    Engine::InstallNavigation(run.loop);
     Engine::AssetStore* store = Engine::AssetStore::Current();
     if (store == nullptr) return PrintError("no asset store for '" + options->assets + "'");
 
@@ -234,7 +192,7 @@ int ValidateLevels(const std::vector<std::string>& args) {
         if (auto asset = store->Load<Engine::TextAsset>(Vorn::AssetManager::LEVEL_LIST)) text = asset->text;
         Engine::Log::SetConsoleEnabled(true);
     } else {
-        text = ReadWholeFile(options->catalogue);
+        text = Engine::AssetStore::ReadFile(options->catalogue);
     }
     if (!text) {
         std::cout << "catalogue '" << source << "' could not be read\n";

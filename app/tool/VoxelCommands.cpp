@@ -10,13 +10,10 @@
 // A file or template that cannot be loaded prints {"error": "..."} and exits 1.
 #include "app/tool/ToolCommand.h"
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Register.h"
 #include "engine/scene/Layout.h"
-#include "engine/scene/Systems.h"
-#include "game/Register.h"
 #include "game/gameplay/Bomb.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/Obstacle.h"
@@ -24,16 +21,13 @@
 #include "game/voxel/AssetManager.h"
 #include "game/voxel/HeadlessVoxelWorld.h"
 #include "game/voxel/Level.h"
-#include "game/voxel/Register.h"
 #include "game/voxel/VoxBlock.h"
 #include "game/voxel/VoxFragment.h"
 #include "geometry/geometry.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -42,14 +36,6 @@ namespace VornTool {
 namespace {
 
 constexpr int USAGE_ERROR = 2;
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
 
 /// One positional argument and an optional --assets DIR; nullopt (usage printed) otherwise.
 std::optional<std::pair<std::string, std::string>> ParseArgs(const std::vector<std::string>& args, const char* usage) {
@@ -81,7 +67,7 @@ int Mesh(const std::vector<std::string>& args) {
     auto parsed = ParseArgs(args, usage);
     if (!parsed) return USAGE_ERROR;
     const auto& [path, assets] = *parsed;
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = Engine::AssetStore::ReadFile(path);
     if (!bytes) return PrintError("cannot read '" + path + "'");
     Vorn::HeadlessVoxelWorld run(assets);
     std::string error;
@@ -123,7 +109,7 @@ int Csv(const std::vector<std::string>& args) {
         std::cerr << "usage: vorn-tool csv FILE\n";
         return USAGE_ERROR;
     }
-    const auto text = ReadWholeFile(args[0]);
+    const auto text = Engine::AssetStore::ReadFile(args[0]);
     if (!text) return PrintError("cannot read '" + args[0] + "'");
     std::string error;
     const auto names = Vorn::AssetManager::ReadLevelColumn(*text, error);

@@ -155,13 +155,11 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
     // Otherwise the nearest thing to take: a stickman, a loose piece, or what is left of a shape.
     float best = std::numeric_limits<float>::max();
     auto consider = [&](Engine::Vec2 p, Aim aim, float bias) {
-        if (NearBomb(gameplay, p)) return;
         const float d = Distance(p, at) + bias;
-        if (d < best) {
-            best = d;
-            goal_ = p;
-            aim_ = aim;
-        }
+        if (d >= best || NearBomb(gameplay, p)) return; // the bomb test only for a better one
+        best = d;
+        goal_ = p;
+        aim_ = aim;
     };
     for (const auto& s : level->Stickmans())
         if (const Vorn::Stickman* man = s.Get(); man && man->GetNode()->ActiveInHierarchy())

@@ -35,9 +35,6 @@ public:
 
     void BeginFrame() override;
 
-    /// Where the bot is heading (ground plane), for tests and the log.
-    Engine::Vec2 Goal() const { return goal_; }
-
 private:
     enum class Aim { None, Piece, Stickman, Sell, Bill, Next };
 

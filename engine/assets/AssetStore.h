@@ -69,9 +69,10 @@ public:
     void RegisterLoaderRaw(std::type_index type, std::vector<std::string> extensions, LoaderFn fn);
     bool HasLoader(std::type_index type) const;
 
-    /// Loads (or returns the cached) asset of type T; null with an error logged when it fails.
-    template <typename T> std::shared_ptr<T> Load(const std::string& path) {
-        return std::static_pointer_cast<T>(LoadRaw(path, std::type_index(typeid(T))));
+    /// Loads (or returns the cached) asset of type T; null with an error logged when it fails
+    /// (unless quiet: then only the loader's own errors, such as a parse error, are logged).
+    template <typename T> std::shared_ptr<T> Load(const std::string& path, bool quiet = false) {
+        return std::static_pointer_cast<T>(LoadRaw(path, std::type_index(typeid(T)), quiet));
     }
     std::shared_ptr<void> LoadRaw(const std::string& path, std::type_index type, bool quiet = false);
     /// True if an asset of that type exists at the path (without loading it).

@@ -12,7 +12,6 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!node_ || !created_) return;
     World* world = node_->GetWorld();
-    world->MarkLiveDirty();
     if (enabled && node_->ActiveInHierarchy()) world->DeliverEnable(*this);
     else if (!enabled) world->DeliverDisable(*this);
 }

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace Engine {
 
@@ -133,7 +132,6 @@ void World::Destroy(Component* component) {
 void World::CreateComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
-    liveDirty_ = true;
     c.worldIndex_ = static_cast<int>(components_.size());
     components_.push_back(&c);
     if (c.frameHooks_) {
@@ -146,19 +144,16 @@ void World::CreateComponent(Component& c) {
 void World::DeliverEnable(Component& c) {
     if (c.enableDelivered_) return;
     c.enableDelivered_ = true;
-    liveDirty_ = true;
     c.OnEnable();
 }
 
 void World::DeliverDisable(Component& c) {
     if (!c.enableDelivered_) return;
     c.enableDelivered_ = false;
-    liveDirty_ = true;
     c.OnDisable();
 }
 
 void World::OnNodeActivated(Node& root) {
-    liveDirty_ = true;
     // Snapshot the subtree first: hooks may change it. Creation hooks of the whole subtree run
     // before any activation hook, so references set up in OnCreate are there for OnEnable.
     std::vector<Handle<Component>> comps;
@@ -178,7 +173,6 @@ void World::OnNodeActivated(Node& root) {
 }
 
 void World::OnNodeDeactivated(const std::vector<Node*>& nodes) {
-    liveDirty_ = true;
     std::vector<Handle<Component>> comps;
     for (Node* n : nodes)
         for (auto& c : n->components_) comps.emplace_back(c.get());
@@ -195,19 +189,11 @@ void World::EnsureStarted(Component& c) {
 template <typename Fn> void World::Walk(bool startNew, unsigned char hook, Fn&& fn) {
     // Components created during the walk join from the next walk on. The after-per-frame walk
     // skips components that have not had their first frame yet: they begin with a per-frame
-    // step (or a physics step), never with an after-per-frame one.
-    if (liveDirty_) {
-        liveDirty_ = false;
-        live_.clear();
-        for (Component* c : hooked_)
-            if (c && c->IsActiveAndEnabled()) live_.push_back(c);
-    }
-    // Hooks that activate or create components only mark the list for the next walk; one
-    // destroyed on the spot during the walk is cleared from it (see DestroyComponentNow).
-    walking_ = true;
-    const size_t count = live_.size();
+    // step (or a physics step), never with an after-per-frame one. One destroyed on the spot
+    // during the walk reads as null here (see DestroyComponentNow).
+    const size_t count = hooked_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
+        Component* c = hooked_[i];
         if (!c || !c->IsActiveAndEnabled()) continue;
         if (!c->started_) {
             if (!startNew) continue;
@@ -215,7 +201,6 @@ template <typename Fn> void World::Walk(bool startNew, unsigned char hook, Fn&& 
         }
         if ((c->frameHooks_ & hook) && c->IsActiveAndEnabled()) fn(*c);
     }
-    walking_ = false;
 }
 
 void World::RunFixedUpdate() {
@@ -243,10 +228,7 @@ void World::ApplicationPause(bool paused) {
 }
 
 void World::DestroyComponentNow(Component* c) {
-    liveDirty_ = true;
     compactDue_ = true;
-    if (walking_)
-        if (auto it = std::find(live_.begin(), live_.end(), c); it != live_.end()) *it = nullptr;
     DeliverDisable(*c);
     c->control_->object = nullptr;
     if (c->created_) c->OnDestroy();
@@ -258,7 +240,6 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNow(Node* node) {
-    liveDirty_ = true;
     compactDue_ = true;
     std::vector<Node*> subtree;
     CollectSubtree(node, subtree);
@@ -284,11 +265,6 @@ void World::DestroyNow(Node* node) {
     for (Component* c : comps) {
         if (c->worldIndex_ >= 0) components_[static_cast<size_t>(c->worldIndex_)] = nullptr;
         if (c->hookedIndex_ >= 0) hooked_[static_cast<size_t>(c->hookedIndex_)] = nullptr;
-    }
-    if (walking_) {
-        const std::unordered_set<Component*> gone(comps.begin(), comps.end());
-        for (Component*& c : live_)
-            if (gone.count(c)) c = nullptr;
     }
     nodeCount_ -= static_cast<int>(subtree.size());
     auto owned = node->DetachFromOwner();

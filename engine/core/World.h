@@ -102,7 +102,6 @@ private:
     static bool IsLive(const Component& c) {
         return c.IsCreated() && !c.IsDestroying() && c.GetNode() && c.GetNode()->ActiveInHierarchy();
     }
-    void MarkLiveDirty() { liveDirty_ = true; }
     void OnNodeActivated(Node& root);
     void OnNodeDeactivated(const std::vector<Node*>& nodes);
     void CreateComponent(Component& c);
@@ -119,13 +118,7 @@ private:
     // The components whose type has at least one per-frame hook, in creation order: the only
     // ones the walks need to look at (a level's pieces have none).
     std::vector<Component*> hooked_;
-    // Of those, the active and enabled ones, for the per-frame walks: most components of a
-    // level sit on inactive nodes. Rebuilt on the next walk after anything that can change who
-    // is active.
-    std::vector<Component*> live_;
-    bool liveDirty_ = true;
     bool compactDue_ = false;
-    bool walking_ = false;
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<SceneInstance*> pendingUnload_;
     int nodeCount_ = 0;

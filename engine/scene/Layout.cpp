@@ -188,7 +188,9 @@ Node* BuildPass::BuildNode(const Json& j, Node* parent, SceneInstance* scene, co
         else if (!assets_) Error(path, "templates need an asset store");
         else {
             attempted = true;
-            tmpl = assets_->Load<Layout>(tpath);
+            // Quiet: the line below says which node wanted which template; a template that
+            // does not parse still logs its own error.
+            tmpl = assets_->Load<Layout>(tpath, true);
         }
         if (tmpl && tmpl->RootNodeCount() > 0) {
             BuildPass inner(world_, assets_, *tmpl, depth_ + 1);

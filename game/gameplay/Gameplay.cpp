@@ -115,9 +115,18 @@ Vorn::Tornado* Gameplay::TornadoComponent() const { return tornado.Get(); }
 Engine::Node* Gameplay::BrokenGroup() const { return brokenGroup.Get(); }
 Engine::MeshRenderer* Gameplay::Board() const { return board.Get(); }
 
-const DataConfig& Gameplay::Tuning() const {
+namespace {
+const DataConfig& DefaultTuning() {
     static const DataConfig defaults;
-    return dataConfigSO ? dataConfigSO->DataConfig : defaults;
+    return defaults;
+}
+} // namespace
+
+const DataConfig& Gameplay::Tuning() const { return dataConfigSO ? dataConfigSO->DataConfig : DefaultTuning(); }
+
+const DataConfig& Gameplay::CurrentTuning() {
+    const Gameplay* gameplay = Instance();
+    return gameplay ? gameplay->Tuning() : DefaultTuning();
 }
 
 bool Gameplay::Playing() const {

@@ -68,6 +68,8 @@ public:
     Engine::MeshRenderer* Board() const;
     /// The tuning record of `dataConfigSO` (defaults when the asset is missing).
     const DataConfig& Tuning() const;
+    /// The running controller's tuning record, or the defaults when there is no controller.
+    static const DataConfig& CurrentTuning();
     /// True while the current state is the play state.
     bool Playing() const;
     GameStateManager& StateManager() { return stateManager; }

@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/Gameplay.h"
+#include "game/gameplay/StackSlot.h"
 
 #include <algorithm>
 #include <string>
@@ -35,11 +36,7 @@ void SellMachine::DeclareType(Engine::TypeBuilder<SellMachine>& t) {
         .Field("upgradePos", &SellMachine::upgradePos);
 }
 
-const DataConfig& SellMachine::dataConfig() const {
-    static const DataConfig defaults;
-    Gameplay* gameplay = Gameplay::Instance();
-    return gameplay ? gameplay->Tuning() : defaults;
-}
+const DataConfig& SellMachine::dataConfig() const { return Gameplay::CurrentTuning(); }
 
 int SellMachine::ratio() const { return dataConfig().ratioExchange; }
 
@@ -83,18 +80,13 @@ void SellMachine::SetPosGo(Engine::Node* bill) {
         return;
     }
     const int k = static_cast<int>(it - listMoney.begin());
-    const int rows = std::max(1, row);
-    const int cols = std::max(1, columb);
-    const int layer = k / (rows * cols);
-    const int m = k - layer * rows * cols;
-    const int q = m / cols;
-    const int c = k % cols;
+    const StackSlot at = SlotOf(k, row, columb);
     const float a = sizeMoneyArea;
     const Engine::Vec3 s = bill->LocalScale();
     bill->SetLocalRotation(Engine::Quat::Identity());
-    bill->SetLocalPosition({0.5f - a / 2 + s.x / 2 + BILL_PITCH_X * static_cast<float>(c),
-                            s.y / 2 + BILL_LAYER * static_cast<float>(layer),
-                            a / 2 - 0.5f - s.z / 2 - BILL_PITCH_Z * static_cast<float>(q)});
+    bill->SetLocalPosition({0.5f - a / 2 + s.x / 2 + BILL_PITCH_X * static_cast<float>(at.column),
+                            s.y / 2 + BILL_LAYER * static_cast<float>(at.layer),
+                            a / 2 - 0.5f - s.z / 2 - BILL_PITCH_Z * static_cast<float>(at.row)});
 }
 
 void SellMachine::RemoveMoney(Engine::Node* bill) {

@@ -19,13 +19,13 @@
 #include "game/gameplay/Obstacle.h"
 #include "game/gameplay/SellMachine.h"
 #include "game/gameplay/SessionStats.h"
+#include "game/gameplay/StackSlot.h"
 #include "game/gameplay/Stickman.h"
 #include "game/persistence/Profile.h"
 #include "game/services/Config.h"
 #include "game/voxel/Level.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace Vorn {
@@ -112,11 +112,7 @@ void Tornado::DeclareType(Engine::TypeBuilder<Tornado>& t) {
 
 float Tornado::Radius() const { return Config::BreakRadius; }
 
-const DataConfig& Tornado::dataConfig() const {
-    static const DataConfig defaults;
-    Gameplay* gameplay = Gameplay::Instance();
-    return gameplay ? gameplay->Tuning() : defaults;
-}
+const DataConfig& Tornado::dataConfig() const { return Gameplay::CurrentTuning(); }
 
 float Tornado::percentWin() const { return dataConfig().percentWin; }
 
@@ -466,16 +462,11 @@ void Tornado::Land(Engine::Node* object, const std::function<void()>& onDestroye
     object->SetLocalScale({scaleFragment, scaleFragment, scaleFragment});
 
     if (row < 1 || collumb < 1) Missing("the trunk grid has no rows or no columns; one place per layer is used");
-    const int rows = std::max(1, row);
-    const int cols = std::max(1, collumb);
-    const int layer = k / (rows * cols);
-    const int m = k - layer * rows * cols;
-    const int q = m / cols;
-    const int c = k % cols;
+    const StackSlot at = SlotOf(k, row, collumb);
     const float s = scaleFragment;
-    object->SetLocalPosition({s / 2 - currentScaleX / 2 + TRUNK_PITCH * static_cast<float>(c),
-                              s / 2 + TRUNK_PITCH * static_cast<float>(layer),
-                              currentScaleZ / 2 - s / 2 - TRUNK_PITCH * static_cast<float>(q)});
+    object->SetLocalPosition({s / 2 - currentScaleX / 2 + TRUNK_PITCH * static_cast<float>(at.column),
+                              s / 2 + TRUNK_PITCH * static_cast<float>(at.layer),
+                              currentScaleZ / 2 - s / 2 - TRUNK_PITCH * static_cast<float>(at.row)});
     if (onDestroyed) onDestroyed();
 }
 
@@ -595,15 +586,20 @@ void Tornado::Win() {
     SuckBoard();
 }
 
-void Tornado::SuckBoard() {
-    Gameplay* gameplay = Gameplay::Instance();
-    if (gameplay == nullptr) return;
-    if (Engine::MeshRenderer* board = gameplay->Board()) board->GetNode()->SetActive(false);
+std::vector<Fragment*> Tornado::UncoverBoard(Gameplay& gameplay) {
+    if (Engine::MeshRenderer* board = gameplay.Board()) board->GetNode()->SetActive(false);
     std::vector<Fragment*> pieces;
-    for (const auto& h : gameplay->BoardFragments())
+    for (const auto& h : gameplay.BoardFragments())
         if (Fragment* piece = h.Get()) pieces.push_back(piece);
     if (!pieces.empty() && pieces.front()->GetNode()->Parent() != nullptr)
         pieces.front()->GetNode()->Parent()->SetActive(true);
+    return pieces;
+}
+
+void Tornado::SuckBoard() {
+    Gameplay* gameplay = Gameplay::Instance();
+    if (gameplay == nullptr) return;
+    const std::vector<Fragment*> pieces = UncoverBoard(*gameplay);
 
     Engine::Handle<Tornado> self(this);
     Engine::Handle<Gameplay> controller(gameplay);
@@ -702,22 +698,15 @@ void Tornado::Die() {
 void Tornado::BreakBoard() {
     Gameplay* gameplay = Gameplay::Instance();
     if (gameplay == nullptr) return;
-    if (Engine::MeshRenderer* board = gameplay->Board()) board->GetNode()->SetActive(false);
-    bool parentShown = false;
-    for (const auto& h : gameplay->BoardFragments()) {
-        Fragment* piece = h.Get();
-        if (piece == nullptr) continue;
-        if (!parentShown) {
-            if (Engine::Node* parent = piece->GetNode()->Parent()) parent->SetActive(true);
-            parentShown = true;
-        }
+    const std::vector<Fragment*> pieces = UncoverBoard(*gameplay);
+    for (Fragment* piece : pieces) {
         const Vec2 away = piece->Position() - position_;
         if (away.Length() > BOARD_BLOW_RADIUS) continue;
         piece->Activate();
         const Vec2 n = away.Normalized();
         if (Engine::Rigidbody* b = piece->Body()) b->AddForce({100 * n.x, 80, 100 * n.y});
     }
-    if (!parentShown) Missing("the gameplay controller has no board pieces to blow off");
+    if (pieces.empty()) Missing("the gameplay controller has no board pieces to blow off");
     if (Level* level = gameplay->Level())
         for (const auto& h : level->Bombs())
             if (Bomb* bomb = h.Get()) bomb->Activate();

@@ -116,6 +116,8 @@ private:
     void Suck();
     void SuckBombs();
     void SuckStickman();
+    /// Hides the board and shows its pieces in its place; the pieces still there.
+    std::vector<Fragment*> UncoverBoard(Gameplay& gameplay);
     void SuckBoard();
     void BreakBoard();
     void Suck(Fragment* fragment, std::function<void()> onVanished);

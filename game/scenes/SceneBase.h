@@ -31,6 +31,10 @@ public:
 
     /// Set per screen in its layout; read through AliveAfterClose.
     bool aliveAfterClose = true;
+
+protected:
+    /// Tells the scene manager that the in (true) or out animation has ended.
+    void ReportAnimated(bool in) { in ? SceneBase::AnimateIn() : SceneBase::AnimateOut(); }
 };
 
 /// A full screen.

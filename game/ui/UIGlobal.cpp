@@ -147,16 +147,10 @@ void UIGlobal::Report(bool in) {
     if (wait_) wait_->Kill(false);
     Engine::Handle<UIGlobal> self(this);
     wait_ = Engine::Tweens::DelayedCall(TRANSITION_WAIT, [self, in] {
-        SceneManager* m = SceneManager::Instance();
-        if (!m || !self) return;
-        if (in) m->OnSceneAnimatedIn(self.Get());
-        else m->OnSceneAnimatedOut(self.Get());
+        if (UIGlobal* hud = self.Get()) hud->ReportAnimated(in);
     });
     if (wait_) wait_->SetTarget(this);
-    else if (SceneManager* m = SceneManager::Instance()) {
-        if (in) m->OnSceneAnimatedIn(this);
-        else m->OnSceneAnimatedOut(this);
-    }
+    else ReportAnimated(in);
 }
 
 } // namespace Vorn

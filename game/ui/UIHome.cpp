@@ -136,10 +136,7 @@ void UIHome::Fade(float to, float duration, bool in) {
     fade_.reset();
     Engine::Handle<UIHome> self(this);
     auto report = [self, in] {
-        SceneManager* m = Scenes();
-        if (!m || !self) return;
-        if (in) m->OnSceneAnimatedIn(self.Get());
-        else m->OnSceneAnimatedOut(self.Get());
+        if (UIHome* home = self.Get()) home->ReportAnimated(in);
     };
     if (!canvasGroup) {
         // Without a group there is nothing to fade; the manager must still hear the end.

@@ -6,8 +6,6 @@
 #include "engine/scene/Systems.h"
 #include "game/Register.h"
 #include "game/core/Singleton.h"
-#include "game/gameplay/Register.h"
-#include "game/voxel/Register.h"
 
 namespace Vorn {
 
@@ -20,8 +18,6 @@ HeadlessVoxelWorld::HeadlessVoxelWorld(const std::filesystem::path& assetsRoot, 
     Engine::InstallPhysics(loop, systems.assets);
     Engine::InstallNavigation(loop);
     RegisterGameComponents();
-    RegisterVoxelComponents();
-    RegisterActorComponents();
     Engine::Node* controller = loop.GetWorld().CreateNode("Gameplay");
     gameplay = controller->AddComponent<Gameplay>();
     tornado = controller->AddComponent<CountingTornado>();

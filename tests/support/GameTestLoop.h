@@ -7,6 +7,7 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Register.h"
+#include "engine/scene/Layout.h"
 #include "engine/ui/UiSystems.h"
 #include "game/Register.h"
 #include "game/core/Singleton.h"
@@ -15,7 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace VornTest {
+
+/// A layout parsed from JSON text under `name`; a parse error fails the test.
+inline std::shared_ptr<Engine::Layout> ParseLayout(const std::string& name, const std::string& json) {
+    std::string error;
+    auto layout = Engine::Layout::Parse(name, json, error);
+    EXPECT_TRUE(layout) << error;
+    return layout;
+}
 
 class GameTestLoop {
 public:
@@ -61,7 +73,6 @@ public:
         Engine::RegisterRenderComponents();
         Engine::RegisterRenderAssetLoaders(*Systems().assets);
         Engine::RegisterAudioAssetLoaders(*Systems().assets);
-        Engine::RegisterPhysicsComponents();
         Engine::InstallPhysics(Loop(), Systems().assets);
         Engine::InstallNavigation(Loop());
     }

@@ -206,10 +206,12 @@ class Placer:
         self.z0, self.z1 = zmin + EDGE, zmax - EDGE
         self.rng = rng
         self.rects = []  # (x0, x1, z0, z1, gap) of everything placed or reserved
+        self.reserved = 0  # the first `reserved` rects are the kept-free areas
 
     def reserve(self, x0, x1, z0, z1, gap):
         """Keeps an area free; objects stay `gap` away from it (GAP from each other)."""
         self.rects.append((x0, x1, z0, z1, gap))
+        self.reserved += 1
 
     def fits(self, x0, x1, z0, z1, gap=GAP):
         if x0 < self.x0 or x1 > self.x1 or z0 < self.z0 or z1 > self.z1:
@@ -232,15 +234,15 @@ class Placer:
         return None
 
 
-def box_pieces(sx, sy, sz, inside=False, faces=6):
+def box_pieces(sx, sy, sz, inside=False):
     nx, ny, nz = (math.ceil(round(s / 0.2, 4)) for s in (sx, sy, sz))
     if inside or min(nx, ny, nz) <= 2:
         return nx * ny * nz
-    return nx * ny * nz - (nx - 2) * (ny - 2) * (nz - 2) + 0 * faces
+    return nx * ny * nz - (nx - 2) * (ny - 2) * (nz - 2)
 
 
 def pillar_pieces(h, segments=8):
-    return math.ceil(abs(h / 0.25)) * math.ceil(segments)
+    return math.ceil(abs(h / 0.25)) * segments
 
 
 BOX_COLOURS = ["#FFBD00", "#F28A2E", "#E0463C", "#3D7FDB", "#6CBF4A", "#B46CD9", "#FFFFFF"]
@@ -278,7 +280,6 @@ class LevelBuilder:
             "near": (x0, x1, z0, mid),
             "left": (x0, x0 + (x1 - x0) * 0.3, z0, z1),
             "right": (x1 - (x1 - x0) * 0.3, x1, z0, z1),
-            "sides": None,
         }[where]
 
     def spot(self, size, where, gap=GAP):
@@ -673,7 +674,7 @@ def write_map(path, builder):
     w, h = int(builder.width * ppu), int((builder.zmax - builder.zmin) * ppu)
     pixels = [[(233, 217, 184)] * w for _ in range(h)]
     for i, (x0, x1, z0, z1, gap) in enumerate(builder.placer.rects):
-        colour = (242, 138, 46) if gap == GAP else (61, 127, 219)
+        colour = (61, 127, 219) if i < builder.placer.reserved else (242, 138, 46)
         for py in range(max(0, int((builder.zmax - z1) * ppu)), min(h, int((builder.zmax - z0) * ppu))):
             for px in range(max(0, int((x0 + builder.width / 2) * ppu)), min(w, int((x1 + builder.width / 2) * ppu))):
                 pixels[py][px] = colour

@@ -3,9 +3,6 @@
 #pragma once
 
 #include "engine/core/Node.h"
-#include "engine/nav/NavWorld.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Register.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/voxel/AssetManager.h"
 #include "game/voxel/Level.h"
@@ -39,10 +36,7 @@ struct Cell {
 class VoxelWorld {
 public:
     explicit VoxelWorld(std::filesystem::path assetsRoot = VORN_ASSETS_DIR) : loop(std::move(assetsRoot)) {
-        Engine::RegisterRenderComponents();
-        Engine::RegisterRenderAssetLoaders(*loop.Systems().assets);
-        Engine::InstallPhysics(loop.Loop(), loop.Systems().assets);
-        Engine::InstallNavigation(loop.Loop());
+        loop.InstallPlayWorld();
         Vorn::RegisterVoxelComponents();
         Vorn::RegisterActorComponents();
         Engine::Node* controller = loop.World().CreateNode("Gameplay");

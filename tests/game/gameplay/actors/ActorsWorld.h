@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/anim/Animator.h"
-#include "engine/nav/NavWorld.h"
 #include "engine/scene/Layout.h"
 #include "engine/tween/Tween.h"
 #include "tests/game/voxel/VoxelWorldFixture.h"
@@ -17,7 +16,6 @@ class ActorsWorld : public voxel_world_test::VoxelWorld {
 public:
     explicit ActorsWorld(double frameTime = 1.0 / 60.0) {
         if (frameTime != 1.0 / 60.0) loop.Loop().SetFixedFrameTime(frameTime);
-        Engine::InstallNavigation(loop.Loop());
         loop.Step(); // the loop's first frame has no length
     }
 
@@ -30,10 +28,7 @@ public:
 
     /// A layout parsed from text (a test template).
     static std::shared_ptr<Engine::Layout> LayoutOf(const std::string& text) {
-        std::string error;
-        auto layout = Engine::Layout::Parse("test-template", text, error);
-        EXPECT_TRUE(layout) << error;
-        return layout;
+        return VornTest::ParseLayout("test-template", text);
     }
 
     size_t Tweens() const { return Engine::TweenManager::Current()->ActiveCount(); }

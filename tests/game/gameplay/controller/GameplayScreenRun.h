@@ -4,14 +4,9 @@
 // Shared by the controller and the game-flow tests.
 #pragma once
 
-#include "engine/audio/AudioClip.h"
-#include "engine/nav/NavWorld.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Register.h"
 #include "tests/support/GameTestLoop.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace VornTest {

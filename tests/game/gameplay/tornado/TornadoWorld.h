@@ -32,12 +32,7 @@ namespace tornado_test {
 using Engine::Node;
 using Engine::Vec3;
 
-inline std::shared_ptr<Engine::Layout> ParseLayout(const std::string& name, const std::string& json) {
-    std::string error;
-    auto layout = Engine::Layout::Parse(name, json, error);
-    EXPECT_TRUE(layout) << error;
-    return layout;
-}
+using VornTest::ParseLayout;
 
 class TornadoWorld {
 public:
