@@ -3,6 +3,7 @@
 #include "game/gameplay/UIUpgrade.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -97,7 +98,7 @@ void RaiseLevel(UpgradeStat stat) {
     const int level = UpgradeLevel(stat) + 1;
     SetUpgradeLevel(stat, level);
     SessionStats::Count(&SessionStats::upgradesBought);
-    Log::Info(Engine::Str("Upgrade: ", StatName(stat), " level ", level));
+    Log::Info(Engine::Str("Upgrade: ", StatName(stat), " level ", level, " at ", Engine::Time::GameTime(), " s"));
 }
 
 constexpr UpgradeStat ALL_STATS[] = {UpgradeStat::Power, UpgradeStat::Range, UpgradeStat::Capacity};

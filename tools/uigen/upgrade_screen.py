@@ -47,15 +47,15 @@ def card(name, stat, x, colour, icon, method):
                        image("Sprites/ui_rounded", colour, sliced=True), click(method, lower + "Button")], [
         node("Shade", [rect((0, 0), (1, 0), (0, 0), (0, 130), pivot=(0.5, 0)),
                        image("Sprites/ui_rounded", "#00000038", sliced=True, raycast=False)]),
-        node("IconBack", [rect((0.5, 1), (0.5, 1), (0, -26), (130, 130), pivot=(0.5, 1)),
+        node("IconBack", [rect((0.5, 1), (0.5, 1), (0, -22), (120, 120), pivot=(0.5, 1)),
                           image("Sprites/ui_circle", "#FFFFFF40", raycast=False)], [
-            node("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (90, 90)), image(icon, raycast=False)]),
+            node("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (84, 84)), image(icon, raycast=False)]),
         ]),
-        node("Name", [rect((0, 1), (1, 1), (0, -168), (-24, 56), pivot=(0.5, 1)),
+        node("Name", [rect((0, 1), (1, 1), (0, -150), (-24, 56), pivot=(0.5, 1)),
                       fitted(stat.upper(), 46, shadowColor="#00000066", shadowOffset=[0, -4])]),
-        node("Level", [rect((0, 1), (1, 1), (0, -226), (-24, 50), pivot=(0.5, 1)),
+        node("Level", [rect((0, 1), (1, 1), (0, -204), (-24, 48), pivot=(0.5, 1)),
                        fitted("Level 1", 40, id=lower + "Lv")]),
-        node("Info", [rect((0, 1), (1, 1), (0, -278), (-24, 40), pivot=(0.5, 1)),
+        node("Info", [rect((0, 1), (1, 1), (0, -254), (-24, 40), pivot=(0.5, 1)),
                       fitted("", 32, color="#FFFFFFCC", id=lower + "Info")]),
         # The price row sits on the shade band at the bottom.
         node("Coin", [rect((0, 0), (0, 0), (34, 65), (72, 72), pivot=(0, 0.5)), image("Sprites/hud_coin", raycast=False)]),

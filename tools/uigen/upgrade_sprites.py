@@ -37,14 +37,15 @@ def arrow(size=128):
 
 
 def vehicle(size=128):
-    body = union(box(48, 66, 40, 22, 6), box(98, 74, 22, 14, 5))
-    cab_window = box(98, 70, 10, 6, 2)
-    wheels = union(circle(30, 94, 14), circle(96, 94, 14))
-    hubs = union(circle(30, 94, 5), circle(96, 94, 5))
-    # A turning arrow over the load: "next model".
-    swirl = subtract(ring(48, 40, 22, 5), box(30, 52, 24, 14))
-    tip = polygon([(74, 30), (60, 46), (80, 50)])
-    shape = subtract(union(subtract(body, cab_window), wheels, swirl, tip), hubs)
+    cargo = box(46, 74, 38, 24, 6)
+    cab = box(100, 80, 20, 18, 6)
+    window = box(104, 74, 9, 7, 2)
+    wheels = union(circle(30, 102, 13), circle(98, 102, 13))
+    hubs = union(circle(30, 102, 5), circle(98, 102, 5))
+    # Two arrows over the cargo, one each way: "the next model".
+    right = union(box(50, 22, 26, 5), polygon([(74, 10), (92, 22), (74, 34)]))
+    left = union(box(62, 42, 26, 5), polygon([(38, 30), (20, 42), (38, 54)]))
+    shape = subtract(union(cargo, subtract(cab, window), wheels, right, left), hubs)
     return render(size, [(shape, WHITE)])
 
 

@@ -203,6 +203,13 @@ TEST_F(UpgradeScreenTest, ButtonsFollowTheCoinsWhileShownAndBetweenVisits) {
     s.Step(3);
     EXPECT_TRUE(v.button->Interactable());
     EXPECT_TRUE(v.arrow->ActiveSelf());
+    // A tap on the card, as a player buys.
+    s.Tap(v.button->GetNode()->GetComponent<Engine::RectTransform>()->ScreenRect().Center());
+    EXPECT_EQ(UpgradeLevel(UpgradeStat::Range), 2);
+    EXPECT_EQ(Profile::Instance()->CoinAmount(), 0);
+    SetLevel(UpgradeStat::Range, 1);
+    Profile::Instance()->SetCoinAmount(Tuning().startMoneyRange);
+    s.Step(3);
 
     // Spent elsewhere while the screen is in the pool: reopened, it shows what can be paid now.
     s.manager->CloseScene(SceneID::Upgrade);
