@@ -197,7 +197,9 @@ bool Autoplay::CloseAd(double now) {
     // then press its close button.
     if (adSeen_ < 0) adSeen_ = now;
     Release();
-    if (now - adSeen_ >= AD_WATCH_SECONDS && now - lastTap_ >= TAP_INTERVAL) {
+    // A rewarded video runs to the end of its countdown ("Reward in 12 s"), or it pays nothing.
+    const bool counting = ad->CountdownText().rfind("Reward in", 0) == 0;
+    if (!counting && now - adSeen_ >= AD_WATCH_SECONDS && now - lastTap_ >= TAP_INTERVAL) {
         lastTap_ = now;
         if (auto* rect = close->GetNode()->GetComponent<Engine::RectTransform>()) {
             const Engine::UiRect r = rect->ScreenRect();

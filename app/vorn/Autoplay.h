@@ -27,8 +27,8 @@ public:
     static constexpr double TAP_INTERVAL = 1.0;
     /// How close (ground distance beyond a bomb's radius) the bot lets the tornado come to a bomb.
     static constexpr float BOMB_CLEARANCE = 1.6f;
-    /// Seconds the bot watches an ad before it presses the close button (past a rewarded
-    /// video's countdown).
+    /// Seconds the bot watches an ad before it presses the close button (a rewarded video also
+    /// to the end of its countdown).
     static constexpr double AD_WATCH_SECONDS = 2.0;
 
     explicit Autoplay(unsigned seed = 7) : random_(seed) {}

@@ -24,8 +24,9 @@ using Vorn::UpgradeStat;
 constexpr UpgradeStat STATS[] = {UpgradeStat::Power, UpgradeStat::Range, UpgradeStat::Capacity};
 /// Seconds between two taps on the cards, like a player reading the new price.
 constexpr double TAP_PAUSE = 0.6;
-/// A tap that has raised no level after this long bought nothing (a video that could not be had).
-constexpr double GIVE_UP = 8;
+/// A tap that has raised no level after this long bought nothing (a video that could not be had):
+/// longer than a video's load, its countdown and the look before its close button is pressed.
+constexpr double GIVE_UP = 25;
 /// How long the bot then plays on before it tries the pad again.
 constexpr double RETRY_AFTER = 30;
 
