@@ -57,6 +57,19 @@ TEST(Script, HomeScreenSnapshotShopTapAndBack) {
     EXPECT_EQ(run.report["scriptErrors"], 0);
 }
 
+TEST(Script, TapTextStartsPlayAndTheJoystickDrivesToTheSellMachine) {
+    VornTest::TempDir dir;
+    auto run = RunScript(ScriptFile("play.json"), dir.Path(), {.renderer = "null"});
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    // The tap on the label reached the home screen, which let play begin.
+    EXPECT_EQ(run.Snapshot("playing")["scenes"], nlohmann::json::array({"Gameplay", "GlobalUI"}));
+    EXPECT_TRUE(run.snapshots.count("at-sell-machine")) << run.log;
+    EXPECT_EQ(run.report["state"], "PlayState");
+    EXPECT_EQ(run.report["scriptSteps"], 8);
+    // The held and dragged joystick moved the tornado through the level's pieces.
+    EXPECT_GT(run.report["suckedFragmentCount"].get<int>(), 0);
+}
+
 TEST(Script, AStepThatCannotBeDoneIsOneErrorLineAndExitCode3) {
     VornTest::TempDir dir;
     auto run = RunScript(ScriptFile("missing-node.json"), dir.Path(), {.renderer = "null"});
