@@ -31,13 +31,11 @@ def fitted(value, size, align="MiddleCenter", **extra):
     return text(value, size, align, bestFit=True, minSize=18, maxSize=size, **extra)
 
 
-def badge(name, node_id, colour, icon, corner):
-    """A round badge on a card's top corner."""
-    x = -18 if corner == "right" else 18
-    anchor = (1, 1) if corner == "right" else (0, 1)
-    return node(name, [rect(anchor, anchor, (x, 18), (96, 96), pivot=anchor), image("Sprites/ui_circle", colour,
-                                                                                  raycast=False)], [
-        node("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), image(icon, raycast=False)]),
+def badge(name, node_id, icon, icon_colour):
+    """A white round badge standing out of a card's top right corner, whatever the card's colour."""
+    return node(name, [rect((1, 1), (1, 1), (-18, 18), (96, 96), pivot=(1, 1)),
+                       image("Sprites/ui_circle", "#FFFFFF", raycast=False)], [
+        node("Icon", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), image(icon, icon_colour, raycast=False)]),
     ], id=node_id)
 
 
@@ -69,7 +67,7 @@ def card(name, stat, x, colour, icon, method):
                           image("Sprites/hud_video", raycast=False)]),
             node("Label", [rect((0, 0), (1, 1), (44, 0), (-110, 0)), fitted("FREE", 46)]),
         ], id="ads" + stat),
-        badge("Arrow", "updateArrow" + stat, "#34C759", "Sprites/upgrade_arrow", "right"),
+        badge("Arrow", "updateArrow" + stat, "Sprites/upgrade_arrow", "#22B04A"),
     ])
 
 
