@@ -71,11 +71,17 @@ void EventManager::OnUpdate() {
             Unsubscribe(e.type, h);
             continue;
         }
+        // A failing handler ends this event's delivery, whatever it throws: nothing escapes into
+        // the frame.
         try {
             h(e.data);
         } catch (const std::exception& ex) {
-            Engine::Log::Error(Engine::Str("Event ", static_cast<int>(e.type), " handler failed: ", ex.what()));
-            return; // a failing handler ends this event's delivery
+            Engine::Log::Error(Engine::Str("Event ", EventTypeName(e.type), ": a handler failed: ", ex.what()));
+            return;
+        } catch (...) {
+            Engine::Log::Error(
+                Engine::Str("Event ", EventTypeName(e.type), ": a handler failed with a non-standard exception"));
+            return;
         }
     }
 }

@@ -28,4 +28,17 @@ enum class EventType : int32_t {
 /// Number of EventType names (and of handler slots).
 constexpr int EVENT_TYPE_COUNT = 17;
 
+/// The value's name as written above, for log lines; a value outside the enumeration reads "unknown".
+constexpr const char* EventTypeName(EventType type) {
+    constexpr const char* NAMES[EVENT_TYPE_COUNT] = {
+        "IapPurchased",      "ProfileReloaded",      "CharacterSkinChanged", "ThemeChanged",
+        "CoinAmountChanged", "LifeAmountChanged",    "MaxLifeAmountChanged", "LevelComplete",
+        "RestartLevel",      "CylinderComplete",     "VipChanged",           "ConfigsLoaded",
+        "AvaibleItem",       "NewItem",              "LevelPregressChanged", "ShowBackgroundGameplay",
+        "BuyCharacter",
+    };
+    const auto index = static_cast<int32_t>(type);
+    return index >= 0 && index < EVENT_TYPE_COUNT ? NAMES[index] : "unknown";
+}
+
 } // namespace Vorn

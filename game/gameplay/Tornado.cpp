@@ -485,8 +485,11 @@ void Tornado::OnTriggerExit(Engine::Collider& other) {
 }
 
 void Tornado::Sell() {
-    // Destroyed objects cannot be sold; they leave the trunk's list without a trace.
-    while (!goInTrunk.empty() && !goInTrunk.back()) goInTrunk.pop_back();
+    // Destroyed objects cannot be sold; they leave the trunk and its count.
+    while (!goInTrunk.empty() && !goInTrunk.back()) {
+        goInTrunk.pop_back();
+        --currentCapacity;
+    }
     if (goInTrunk.empty()) return;
     SellMachine* machine = sellMachine.Get();
     if (machine == nullptr || !machine->machine || !machine->endPos) {
@@ -509,8 +512,9 @@ void Tornado::Sell() {
             m->BornMoney();
         }
     });
+    // The count is what is in the trunk or on its way there: objects still flying in stay counted
+    // when the trunk empties, and are sold once they have landed.
     goInTrunk.pop_back();
-    if (goInTrunk.empty()) currentCapacity = 0;
 }
 
 void Tornado::CollectMoney(Engine::Collider& billCollider) {

@@ -80,6 +80,7 @@ public:
     Engine::Handle<Engine::Joystick> variableJoystick;
     float speed = 5;
     int capacity = 0;
+    /// Objects in the trunk or on their way there.
     int currentCapacity = 0;
     Engine::Handle<Engine::Node> trunk;
     float currentScaleX = 0;

@@ -51,7 +51,9 @@ void GameplayScene::Skip() {
     Engine::Handle<GameplayScene> self(this);
     ads->ShowRewardedVideo("gameplay_skip", [self](RewardedVideoState result) {
         if (result != RewardedVideoState::Watched) return;
-        if (GameplayScene* screen = self.Get()) screen->Next();
+        // The player watched a video to skip this level: reloading the same one would be a video
+        // for nothing.
+        if (GameplayScene* screen = self.Get()) screen->Restart(1);
     });
 }
 

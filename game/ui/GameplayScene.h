@@ -21,7 +21,8 @@ public:
     /// Moves the profile's level by `i` (0 replays, 1 next, -1 previous; never below level 1),
     /// allows interstitials again and reloads the screen.
     void Restart(int i);
-    /// Asks for a rewarded video; only a video watched to the end goes on with Next.
+    /// Asks for a rewarded video; only a video watched to the end skips the level: it goes on to
+    /// the next one as Restart(1) does (not counted as a play).
     void Skip();
     /// Reload the screen; neither changes the profile's level.
     void Next();

@@ -7,6 +7,7 @@ void CSVReader::LoadFromString(const std::string& file_contents, const ReadLineD
     std::string field;
     std::vector<std::string> line;
     bool quoted = false;
+    bool content = false; // the current line holds a character of its own (a field, a comma, a quote)
     int lineIndex = 0;
     const size_t size = file_contents.size();
     auto endField = [&] {
@@ -16,19 +17,28 @@ void CSVReader::LoadFromString(const std::string& file_contents, const ReadLineD
     auto endLine = [&] {
         line_reader(lineIndex, line);
         line.clear();
+        content = false;
         ++lineIndex;
     };
     for (size_t i = 0; i < size; ++i) {
         const char c = file_contents[i];
         const bool last = i + 1 == size;
-        if (c == '\r') continue;
-        if (c == ',' || c == '\n') {
-            if (quoted) {
-                field += c;
-                continue;
-            }
+        if (c == '\r' && quoted) continue;
+        if ((c == '\r' || c == '\n') && !quoted) {
+            // CR, LF and CRLF all end a line; an empty line (a blank line, a trailing line end) is
+            // skipped, so that it neither ends the catalogue early nor counts as an entry.
+            if (c == '\r' && !last && file_contents[i + 1] == '\n') ++i;
+            if (!content) continue;
             endField();
-            if (c == '\n' || last) endLine();
+            endLine();
+            continue;
+        }
+        content = true;
+        if (quoted && (c == ',' || c == '\n')) {
+            field += c;
+        } else if (c == ',') {
+            endField();
+            if (last) endLine();
         } else if (c == '"') {
             if (!quoted) {
                 quoted = true;

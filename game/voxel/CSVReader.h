@@ -1,6 +1,6 @@
 // The comma-separated text reader of the level catalogue. Fields may be quoted anywhere; a quoted
-// field keeps its commas and line feeds, and two quotes inside quotes give one. Carriage returns
-// are dropped everywhere.
+// field keeps its commas and line feeds, and two quotes inside quotes give one. Outside quotes CR,
+// LF and CRLF each end a line; inside quotes carriage returns are dropped.
 #pragma once
 
 #include <functional>
@@ -15,10 +15,10 @@ public:
     /// reader's own and is cleared after the call returns: copy what you keep.
     using ReadLineDelegate = std::function<void(int lineIndex, const std::vector<std::string>& line)>;
 
-    /// Splits the text into lines of fields, calling line_reader once per line. An empty text
-    /// gives no line, an empty line a line of one empty field. A text that ends in a carriage
-    /// return, an opening quote, or a comma or line feed inside quotes gives no line after the last
-    /// complete one; one that ends in any other character inside quotes still gives its last line.
+    /// Splits the text into lines of fields, calling line_reader once per line that is not empty
+    /// (empty lines are skipped and not counted). A text that ends in an opening quote, or a
+    /// comma, line feed or carriage return inside quotes gives no line after the last complete
+    /// one; one that ends in any other character inside quotes still gives its last line.
     static void LoadFromString(const std::string& file_contents, const ReadLineDelegate& line_reader);
 };
 

@@ -4,9 +4,12 @@
 #include "engine/core/Node.h"
 #include "game/voxel/AssetManager.h"
 
+#include <cmath>
+
 namespace Vorn {
 
-float Fragment::Radius() const { return GetNode()->LocalScale().y * 0.5f; }
+// A mirrored piece (negative scale) is as big as its mirror image.
+float Fragment::Radius() const { return std::abs(GetNode()->LocalScale().y) * 0.5f; }
 
 Engine::Vec2 Fragment::Position() const { return GroundPlane(GetNode()->Position()); }
 
@@ -21,7 +24,7 @@ void Fragment::Deactivate() {
     }
 }
 
-float SphereFragment::Radius() const { return GetNode()->LocalScale().x * 0.5f; }
+float SphereFragment::Radius() const { return std::abs(GetNode()->LocalScale().x) * 0.5f; }
 
 namespace {
 

@@ -27,7 +27,8 @@ public:
     Engine::Rigidbody* Body() const { return body.Get(); }
     Engine::MeshRenderer* MeshRenderer() const { return meshRenderer.Get(); }
 
-    /// Reach in world units: half the node's local scale along y unless a kind says otherwise.
+    /// Reach in world units: half the size of the node's local scale along y unless a kind says
+    /// otherwise (a mirrored piece reaches as far as an unmirrored one).
     virtual float Radius() const;
     /// The node's world position on the ground plane (world x, world z).
     Engine::Vec2 Position() const;
@@ -50,7 +51,7 @@ protected:
     void OnCreate() override;
 };
 
-/// A ball-shaped piece; its reach is half its local scale along x. Without a mesh or material of
+/// A ball-shaped piece; its reach is half the size of its local scale along x. Without a mesh or material of
 /// its own it is drawn as the unit sphere with the plain piece material.
 class SphereFragment : public Fragment {
 public:

@@ -14,7 +14,9 @@ namespace Vorn {
 class StaticGroup;
 
 /// A node of the quad-tree. A node of size s covers the square of half-side s around its centre;
-/// its children have size s / 2 and centres offset by s / 2 on both axes.
+/// its children have size s / 2 and centres offset by s / 2 on both axes. Its reach (Radius) is its
+/// half-diagonal in world units plus the largest piece radius below it, so that it reaches every
+/// piece it holds.
 class QuadNode {
 public:
     /// Fills this node and, recursively, its subtree. (x, y) is the centre in the group's local x-z
@@ -45,17 +47,34 @@ public:
     /// The pieces of every active factory below, in hierarchy order.
     std::vector<Fragment*> InitFragments();
 
-    /// Half the extent of the pieces' world x positions.
-    float SizeX() const { return sizeX_; }
-    /// Half the extent of the pieces' world z positions.
-    float SizeY() const { return sizeY_; }
+    /// Half the extent of the pieces' local x positions (the tree is built on the group's own axes).
+    float SizeX() const { return (bounds_.maxX - bounds_.minX) / 2; }
+    /// Half the extent of the pieces' local z positions.
+    float SizeY() const { return (bounds_.maxZ - bounds_.minZ) / 2; }
     /// Twice the mean piece radius.
     float FragmentSize() const { return fragmentSize_; }
+
+    /// The pieces' local x-z bounds; the root is centred on their middle.
+    struct Bounds {
+        float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    };
+    const Bounds& LocalBounds() const { return bounds_; }
+    /// How far, on the world's ground plane, a piece held by a node of size s can lie from the
+    /// node's centre, from the group's transform at initialisation (turn, scale, mirroring, tilt).
+    float HalfDiagonal(float s) const { return s * cornerStretch_ + heightReach_; }
+    /// Nodes of this size or smaller are leaves: the mean piece diameter, but never below
+    /// MIN_NODE_SIZE, so that pieces of no size (or of a bad one) cannot split the tree forever.
+    float LeafSize() const;
+
+    /// Nodes no larger than this are never split.
+    static constexpr float MIN_NODE_SIZE = 0.01f;
 
     std::unique_ptr<QuadNode> quadTree;
 
 private:
-    float sizeX_ = 0, sizeY_ = 0, fragmentSize_ = 0;
+    Bounds bounds_;
+    float fragmentSize_ = 0;
+    float cornerStretch_ = 1.4142f, heightReach_ = 0;
 };
 
 } // namespace Vorn

@@ -15,6 +15,7 @@ struct Listener : Engine::Component {
     }
     void OnSkin(const EventData&) { ++skins; }
     void Throw(const EventData&) { throw std::runtime_error("boom"); }
+    void ThrowInt(const EventData&) { throw 42; }
 };
 
 class EventManagerTest : public ::testing::Test {
@@ -72,6 +73,21 @@ TEST_F(EventManagerTest, FailingHandlerEndsThatEventOnly) {
     EXPECT_EQ(l->coins, 0);
     EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 2);
     EXPECT_EQ(bus->PendingCount(), 0u) << "failed events are not retried";
+}
+
+TEST_F(EventManagerTest, AnyThrowFromAHandlerIsCaughtAndLoggedWithTheEventsName) {
+    Engine::LogCapture log;
+    bus->Subscribe(EventType::VipChanged, EventHandler::Of(l, &Listener::ThrowInt));
+    bus->Subscribe(EventType::VipChanged, EventHandler::Of(l, &Listener::OnCoins));
+    bus->Subscribe(EventType::CoinAmountChanged, EventHandler::Of(l, &Listener::Throw));
+    bus->Annouce(EventType::VipChanged);
+    bus->Annouce(EventType::CoinAmountChanged);
+    EXPECT_NO_THROW(t.Step(2));
+    EXPECT_EQ(l->coins, 0) << "the failing handler ends that event's delivery";
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains("VipChanged")) << "a throw of no standard type";
+    EXPECT_TRUE(log.Contains("CoinAmountChanged"));
+    EXPECT_TRUE(log.Contains("boom"));
 }
 
 TEST_F(EventManagerTest, DestroyedListenerIsNeverCalled) {

@@ -51,16 +51,32 @@ TEST(Selling, TrunkEmptiesOneObjectPerStepLastInFirstOut) {
     EXPECT_EQ(w.sell->moneyParent->ChildCount(), 4) << "two conveyor ends and two bills";
 }
 
-TEST(Selling, EmptyingTheTrunkAlsoDropsObjectsStillInFlight) {
+TEST(Selling, ObjectsStillInFlightStayCountedWhenTheTrunkEmpties) {
+    // A trunk of 3: two objects in it and one flying in. Selling the two leaves the one in flight
+    // counted; it lands, and the count always equals what is in the trunk or on its way there.
     TornadoWorld w;
     Vorn::Tornado* t = w.Start();
-    w.Load(1);
-    t->timeSuck = 10;
+    t->capacity = 3;
+    w.Load(2);
+    t->timeSuck = 0.5f;
     t->SuckFragment(w.Piece({0, 5, 0}), nullptr);
-    EXPECT_EQ(t->currentCapacity, 2);
+    EXPECT_EQ(t->currentCapacity, 3);
+    EXPECT_TRUE(t->TrunkFull());
     w.MoveTornado(w.sellZone->Position());
     w.loop.Step(3);
-    EXPECT_EQ(t->currentCapacity, 0);
+    ASSERT_TRUE(t->goInTrunk.empty());
+    EXPECT_EQ(t->currentCapacity, 1) << "the object still flying in";
+    w.MoveTornado({0, 0, 0});
+    w.loop.Step(30);
+    ASSERT_EQ(t->goInTrunk.size(), 1u);
+    EXPECT_EQ(t->currentCapacity, 1);
+    w.Load(2);
+    EXPECT_EQ(t->currentCapacity, 3);
+    EXPECT_TRUE(t->TrunkFull()) << "three in the trunk fill it";
+    w.MoveTornado(w.sellZone->Position());
+    w.loop.Step(6);
+    EXPECT_TRUE(t->goInTrunk.empty());
+    EXPECT_EQ(t->currentCapacity, 0) << "never below zero";
 }
 
 TEST(Selling, EmptyTrunkInTheZoneChangesNothing) {

@@ -137,7 +137,7 @@ TEST_F(GameFlowTest, RestartMovesTheLevelAllowsInterstitialsAndReloadsWithoutCou
     EXPECT_EQ(PlayCount(), plays);
 }
 
-TEST_F(GameFlowTest, ASkipClosedEarlyKeepsTheLevelRunningAWatchedOneReloadsTheSameLevel) {
+TEST_F(GameFlowTest, ASkipClosedEarlyKeepsTheLevelRunningAWatchedOneMovesToTheNextLevel) {
     Boot(2);
     ASSERT_TRUE(run.t.StepUntil([] { return Ads::Instance()->RewardedVideoReady(); }));
     LevelEvents();
@@ -161,9 +161,9 @@ TEST_F(GameFlowTest, ASkipClosedEarlyKeepsTheLevelRunningAWatchedOneReloadsTheSa
     StepRealTime(16); // the whole video
     Sdk()->Close();
     ASSERT_TRUE(WaitForNewScreen(first));
-    EXPECT_EQ(LevelEvents(), (Strings{"level_2_skip", "level_2_start"}));
-    EXPECT_EQ(Profile::Instance()->Level(), 2);
-    EXPECT_EQ(PlayCount(), plays);
+    EXPECT_EQ(LevelEvents(), (Strings{"level_2_skip", "level_3_start"}));
+    EXPECT_EQ(Profile::Instance()->Level(), 3) << "a watched skip goes on to the next level";
+    EXPECT_EQ(PlayCount(), plays) << "a skip is not a play";
 }
 
 } // namespace
