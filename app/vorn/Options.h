@@ -22,6 +22,8 @@ struct Options {
     std::filesystem::path report;
     std::string scene = "GameManager"; ///< the first screen
     bool autoplay = false;
+    bool dev = false;                 ///< developer tools on the gameplay screen
+    std::filesystem::path previewsDir; ///< non-empty: capture every level's preview there, then quit
     bool help = false;
 };
 
