@@ -31,7 +31,11 @@ void UISlider::DeclareType(Engine::TypeBuilder<UISlider>& t) {
         .Field("maxValue", &UISlider::maxValue);
 }
 
-void UISlider::OnCreate() {
+void UISlider::OnCreate() { Connect(); }
+
+// Also called by Init: a row added under a hidden panel is created only when the panel shows,
+// and its slider must already report to it.
+void UISlider::Connect() {
     Engine::Slider* s = slider.Get();
     if (s == nullptr) {
         Engine::Log::Error(Engine::Str("UISlider on '", GetNode()->Name(), "': no slider is set"));
@@ -51,6 +55,7 @@ void UISlider::OnSliderValue(float val) {
 }
 
 void UISlider::Init(const std::string& name, float value, float min, float max, Callback callback) {
+    Connect();
     if (Engine::Text* t = txtName.Get()) t->SetText(name);
     minValue = min;
     maxValue = max;

@@ -18,7 +18,7 @@ class Text;
 namespace Vorn {
 
 /// `value` with at most `decimals` decimals, rounded, without trailing zeros or a trailing point
-/// ("0.##" for two): 1.5 gives "1.5", 2.0 gives "2", 0.125 gives "0.13".
+/// ("0.##" for two): 1.5 gives "1.5", 2.0 gives "2", 0.126 gives "0.13".
 std::string FormatDecimal(double value, int decimals = 2);
 
 class UISlider : public Engine::Component {
@@ -47,6 +47,8 @@ protected:
     void OnCreate() override;
 
 private:
+    /// Replaces the slider's listeners with the row's own value handler.
+    void Connect();
     void OnSliderValue(float val);
 };
 

@@ -19,6 +19,10 @@ TEST(Options, GoodValues) {
     EXPECT_EQ(r.options.frames, 120);
     EXPECT_NEAR(r.options.fixedDt, 0.0166667, 1e-9);
     EXPECT_EQ(r.options.report, "r.json");
+    auto dev = ParseOptions({"--dev", "--previews", "out"});
+    ASSERT_EQ(dev.error, "");
+    EXPECT_TRUE(dev.options.dev);
+    EXPECT_EQ(dev.options.previewsDir, "out");
 }
 
 TEST(Options, BadValuesAreRefused) {
@@ -26,7 +30,7 @@ TEST(Options, BadValuesAreRefused) {
         {"--frobnicate"},          {"--renderer", "vulkan"}, {"--renderer"},           {"--size", "540"},
         {"--size", "0x960"},       {"--size", "540x960x2"},  {"--frames", "-3"},       {"--frames", "ten"},
         {"--frames", "0"},         {"--fixed-dt", "0"},      {"--fixed-dt", "nan"},    {"--fixed-dt", "1e9"},
-        {"--data-dir"},            {"--report", "--headless"}, {"--screenshot"},
+        {"--data-dir"},            {"--report", "--headless"}, {"--screenshot"},          {"--previews"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);

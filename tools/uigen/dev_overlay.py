@@ -45,15 +45,15 @@ def overlay():
                       image("Sprites/ui_rounded", PANEL, sliced=True),
                       {"type": "Toggle", "id": "tuneToggle", "isOn": True, "graphic": "tuneOn"}], [
             node("On", [rect((0, 0), (1, 0), (0, 0), (-24, 8), pivot=(0.5, 0)),
-                        image("Sprites/ui_rounded", ACCENT, sliced=True, raycast=False)], id="tuneOnNode"),
+                        dict(image("Sprites/ui_rounded", ACCENT, sliced=True, raycast=False), id="tuneOn")]),
             node("Label", [rect((0, 0), (1, 1), (0, 0), (0, 0)), text("TUNE", 40, raycastTarget=False)]),
         ]),
         node("Panel", [rect((0.5, 0), (0.5, 0), (0, 140), (1040, panel_height), pivot=(0.5, 0)),
                        image("Sprites/ui_rounded", PANEL, sliced=True)], [
             node("Title", [rect((0, 1), (1, 1), (0, -20), (0, 70), pivot=(0.5, 1)),
                            text("TUNING", 44, color=ACCENT, raycastTarget=False)]),
-            node("Content", [rect((0, 1), (1, 1), (0, -110), (-40, content_height), pivot=(0.5, 1),
-                                  id="tuningContent")]),
+            node("Content", [rect((0, 1), (1, 1), (0, -110), (-40, content_height), pivot=(0.5, 1))],
+                 id="tuningContent"),
             labelled_button("Save", "saveButton", "SAVE", (0.3, 0), (0, 30), (300, 90)),
             labelled_button("Load", "loadButton", "LOAD", (0.7, 0), (0, 30), (300, 90)),
         ], id="tuningPanel"),
