@@ -10,7 +10,8 @@ namespace {
 
 TEST(Options, GoodValues) {
     auto r = ParseOptions({"--headless", "--renderer", "null", "--size", "1080x1920", "--frames", "120", "--fixed-dt",
-                           "0.0166667", "--data-dir", "d", "--report", "r.json", "--screenshot", "s.png"});
+                           "0.0166667", "--data-dir", "d", "--report", "r.json", "--screenshot", "s.png", "--seed", "42",
+                           "--script", "s.json", "--snapshots", "snap.jsonl"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.renderer, "null");
@@ -23,6 +24,10 @@ TEST(Options, GoodValues) {
     ASSERT_EQ(dev.error, "");
     EXPECT_TRUE(dev.options.dev);
     EXPECT_EQ(dev.options.previewsDir, "out");
+    EXPECT_EQ(r.options.seed, 42u);
+    EXPECT_EQ(r.options.script, "s.json");
+    EXPECT_EQ(r.options.snapshots, "snap.jsonl");
+    EXPECT_FALSE(ParseOptions({"--fixed-dt", "0.02"}).options.seed.has_value());
 }
 
 TEST(Options, BadValuesAreRefused) {
@@ -30,7 +35,9 @@ TEST(Options, BadValuesAreRefused) {
         {"--frobnicate"},          {"--renderer", "vulkan"}, {"--renderer"},           {"--size", "540"},
         {"--size", "0x960"},       {"--size", "540x960x2"},  {"--frames", "-3"},       {"--frames", "ten"},
         {"--frames", "0"},         {"--fixed-dt", "0"},      {"--fixed-dt", "nan"},    {"--fixed-dt", "1e9"},
-        {"--data-dir"},            {"--report", "--headless"}, {"--screenshot"},          {"--previews"},
+        {"--data-dir"},            {"--report", "--headless"}, {"--screenshot"},
+        {"--seed", "-1"},          {"--seed", "x"},          {"--seed"},               {"--script"},
+        {"--snapshots"},             {"--previews"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);
