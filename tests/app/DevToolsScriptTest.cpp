@@ -1,6 +1,7 @@
 // The developer tools as a tuner uses them, on the real executable: vorn --dev, the TUNE panel,
 // a speed dragged and saved, the screen restarted by the level button, LOAD bringing the speed
-// back; then the same after a restart of the game, on a fresh profile, and without --dev.
+// back; then the same after a restart of the game, on a fresh profile, without --dev, and the
+// five-tap on the level caption.
 #include "tests/support/ScriptRun.h"
 #include "tests/support/TestLoop.h"
 
@@ -77,6 +78,16 @@ TEST(DevToolsScript, WithoutTheSwitchThereAreNoTools) {
     ASSERT_NE(run.Ui("home", "Gameplay/HUD"), nullptr);
     EXPECT_EQ(run.Ui("home", "Gameplay/DevOverlay"), nullptr);
     EXPECT_EQ(run.Ui("home", "Gameplay/HUD/Developer"), nullptr);
+}
+
+TEST(DevToolsScript, FiveTapsOnTheLevelCaptionDuringPlayShowTheTools) {
+    VornTest::TempDir dir;
+    auto run = RunScript(ScriptFile("dev_five_taps.json"), dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.Ui("four", "Gameplay/DevOverlay"), nullptr) << "four taps are not enough";
+    EXPECT_NE(run.Ui("five", "Gameplay/DevOverlay/Tune"), nullptr);
+    EXPECT_NE(run.Ui("five", "Gameplay/HUD/Developer/Next"), nullptr);
+    EXPECT_EQ(run.LogLines("Developer mode on"), 1);
 }
 
 } // namespace
