@@ -11,6 +11,7 @@
 #include "engine/scene/Systems.h"
 #include "engine/ui/UiSystems.h"
 #include "game/Register.h"
+#include "game/device/DeveloperSwitch.h"
 #include "game/gameplay/DataConfig.h"
 #include "platform/core/LocalServices.h"
 
@@ -76,6 +77,7 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
     Engine::InstallUiSystems(*loop_);
     presentation_->InstallRenderer(core.assets);
     AddGameReportSources(report_, *presentation_);
+    if (options_.dev) Vorn::DeveloperSwitch::SetEnabled(true);
     report_.AddSource([this](nlohmann::json& r) {
         r["seed"] = seed_;
         r["scriptSteps"] = script_ ? script_->StepsDone() : 0;

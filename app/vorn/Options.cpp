@@ -48,6 +48,8 @@ std::string Usage() {
            "  --report FILE         write a JSON report at exit\n"
            "  --scene NAME          first screen to load (default GameManager, the boot screen)\n"
            "  --autoplay            let a bot play\n"
+           "  --dev                 developer tools: frame rate, tuning panel, level buttons\n"
+           "  --previews DIR        capture every level into DIR/Preview/ and DIR/levels.png, then quit\n"
            "  --seed N              the run's random seed (default: 1 with --fixed-dt, else the clock)\n"
            "  --script FILE         play the JSON steps in FILE; exit code 3 when a step fails\n"
            "  --snapshots FILE      where the script's snapshots go (one JSON object a line)\n"
@@ -75,6 +77,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--previews") {
+            if (!value(v) || v.empty()) return fail("--previews takes a folder");
+            o.previewsDir = v;
         } else if (a == "--renderer") {
             if (!value(v) || (v != "gl" && v != "null")) return fail("--renderer takes gl or null");
             o.renderer = v;

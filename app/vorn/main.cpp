@@ -2,6 +2,7 @@
 // runs the main loop; writes the run report and the last frame's screenshot when asked.
 #include "app/vorn/GameRuntime.h"
 #include "app/vorn/Options.h"
+#include "app/vorn/Previews.h"
 #include "app/vorn/Report.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
 using Engine::Log;
 using Engine::Str;
@@ -65,7 +67,15 @@ int main(int argc, char** argv) {
         std::cerr << "vorn: assets folder " << assets << " not found (use --assets DIR)\n";
         return 2;
     }
-    const auto dataDir = opt.dataDir.empty() ? Platform::DefaultDataFolder() : opt.dataDir;
+    auto dataDir = opt.dataDir.empty() ? Platform::DefaultDataFolder() : opt.dataDir;
+    // Previews play on a copy of the data folder: the player's profile stays as it was.
+    std::optional<VornApp::PreviewRun> previews;
+    if (!opt.previewsDir.empty()) {
+        previews.emplace(opt, assets, dataDir);
+        if (!previews->Ready()) return 2;
+        dataDir = previews->DataDir();
+        opt = VornApp::PreviewRun::Adjust(opt);
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (!std::filesystem::is_directory(dataDir)) {
@@ -82,6 +92,7 @@ int main(int argc, char** argv) {
         shown.assetsDir = assets;
         VornApp::GameRuntime game(shown, dataDir);
         Engine::MainLoop& loop = game.Loop();
+        if (previews) previews->Attach(game);
         if (!game.ScriptError().empty()) {
             Log::Error(game.ScriptError());
             exitCode = 3;
@@ -94,6 +105,7 @@ int main(int argc, char** argv) {
         }
         if (!opt.screenshot.empty() && !game.Shown().Capture(opt.screenshot)) exitCode = exitCode ? exitCode : 1;
         game.Shutdown();
+        if (previews && !previews->Finish()) exitCode = exitCode ? exitCode : 1;
 
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!opt.report.empty()) {

@@ -20,6 +20,10 @@ TEST(Options, GoodValues) {
     EXPECT_EQ(r.options.frames, 120);
     EXPECT_NEAR(r.options.fixedDt, 0.0166667, 1e-9);
     EXPECT_EQ(r.options.report, "r.json");
+    auto dev = ParseOptions({"--dev", "--previews", "out"});
+    ASSERT_EQ(dev.error, "");
+    EXPECT_TRUE(dev.options.dev);
+    EXPECT_EQ(dev.options.previewsDir, "out");
     EXPECT_EQ(r.options.seed, 42u);
     EXPECT_EQ(r.options.script, "s.json");
     EXPECT_EQ(r.options.snapshots, "snap.jsonl");
@@ -33,7 +37,7 @@ TEST(Options, BadValuesAreRefused) {
         {"--frames", "0"},         {"--fixed-dt", "0"},      {"--fixed-dt", "nan"},    {"--fixed-dt", "1e9"},
         {"--data-dir"},            {"--report", "--headless"}, {"--screenshot"},
         {"--seed", "-1"},          {"--seed", "x"},          {"--seed"},               {"--script"},
-        {"--snapshots"},
+        {"--snapshots"},             {"--previews"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);

@@ -205,13 +205,15 @@ def badge(name, id, label, colour, y, count):
     ], id=id, active=False, scale=[0, 0, 0])
 
 
-def button(name, rt, label, method, colour="#FFFFFF", label_size=40, argument=None, label_colour="#1E2746"):
-    call = {"target": "gameplayScene", "method": method}
+def button(name, rt, label, method, colour="#FFFFFF", label_size=40, argument=None, label_colour="#1E2746",
+           target="gameplayScene", label_id=None):
+    call = {"target": target, "method": method}
     if argument is not None:
         call["argument"] = argument
     return node(name, [rt, image(colour, raycast=True, id=f"{name.replace(' ', '')}Image"),
                        {"type": "Button", "targetGraphic": f"{name.replace(' ', '')}Image", "onClick": [call]}], [
-        node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text(label, label_size, color=label_colour)]),
+        node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                       text(label, label_size, color=label_colour, id=label_id)]),
     ])
 
 
@@ -236,7 +238,10 @@ def hud():
     ])
     play_hud = [
         bar,
-        node("Level Name", [top((0, -270), (900, 64)), text("1. Level", 40, id="levelName", outline="#00000066")]),
+        # Five quick taps on the caption turn developer mode on (not in release builds).
+        node("Level Name", [top((0, -270), (900, 64)),
+                            dict(text("1. Level", 40, id="levelName", outline="#00000066"), raycastTarget=True),
+                            {"type": "DeveloperTap", "developerSwitch": "developerSwitch"}]),
         badge("Capacity Bonus", "capBonus", "CAP", "#3FA9F5", -340, True),
         badge("Power Bonus", "powerBonus", "PWR", "#F5613F", -450, True),
         badge("Sell Bonus", "sellBonus", "SELL", "#3FC35F", -560, False),
@@ -263,12 +268,13 @@ def hud():
         joystick,
         node("Message", [centre((0, 220), (1000, 220)),
                          text("", 150, id="messageText", color="#FFE14D", outline="#7A3B00")], scale=[0, 0, 0]),
+        # Shown in developer mode only (DeveloperSwitch): previous and next level, control type.
         node("Developer", children=[
-            button("Prev", rect((0, 0), (0, 0), (0, 0), (30, 30), (100, 80)), "<", "Prev"),
-            button("Next", rect((0, 0), (0, 0), (0, 0), (150, 30), (100, 80)), ">", "Next"),
-            node("Control Type", [rect((1, 0), (1, 0), (1, 0), (-30, 30), (120, 80)),
-                                  text("1", 36, id="controlTypeText")]),
-        ], active=False),
+            button("Prev", rect((0, 0), (0, 0), (0, 0), (30, 30), (100, 80)), "<", "Restart", argument=-1),
+            button("Next", rect((0, 0), (0, 0), (0, 0), (150, 30), (100, 80)), ">", "Restart", argument=1),
+            button("Control Type", rect((1, 0), (1, 0), (1, 0), (-30, 30), (120, 80)), "1", "SwitchControlType",
+                   label_size=36, target="gameplay", label_id="controlTypeText"),
+        ], id="developerTools", active=False),
         node("Touch Dot", [centre((0, 0), (60, 60)), image("#FFFFFFAA", sprite="Sprites/ui_circle", sliced=False,
                                                          id="touchDot")], active=False),
     ])
@@ -291,6 +297,7 @@ def screen():
     return {"nodes": [node("Gameplay", [
         {"type": "GameplayScene", "id": "gameplayScene", "gameplay": "gameplay"},
         gameplay,
+        {"type": "DeveloperSwitch", "id": "developerSwitch", "levelButtons": "developerTools"},
     ], [
         node("Level Root", [{"type": "NavMeshSurface", "id": "navSurface", "layerMask": 1 << 14, "agentRadius": 0.45, "agentHeight": 2,
                              "agentMaxClimb": 0.2, "cellSize": 0.15, "cellHeight": 0.1}]),
