@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/RunSeed.h"
 #include "engine/core/Time.h"
 #include "engine/render/BuiltinMeshes.h"
 #include "engine/render/Camera.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace Engine {
 
@@ -83,8 +83,8 @@ ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::OnCreate() {
     Node* node = GetNode();
-    const auto s = seed != 0 ? static_cast<uint32_t>(seed) : static_cast<uint32_t>(std::hash<std::string>()(node->Name()));
-    rng_.seed(s);
+    // From the run's seed, told apart by the node's name unless the layout fixes a seed.
+    rng_.seed(seed != 0 ? static_cast<uint32_t>(seed) : RunSeed::Derive("ParticleSystem", RunSeed::HashText(node->Name())));
     inUi_ = node->GetComponentInParent<Canvas>() != nullptr;
     quad_ = BuiltinMesh("Meshes/Quad");
     if (maxParticles < 0) {

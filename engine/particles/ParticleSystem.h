@@ -18,7 +18,7 @@
 // particles where they were emitted when the node moves; Local carries them along. Under a canvas
 // units are canvas units and the particles always live in the node's own space, emitted from the
 // centre of its rectangle. Draws come from the system's own generator (seeded from "seed", or
-// from the node's name when it is 0), so a fixed-step run repeats exactly.
+// when it is 0 from the run's seed and the node's name), so a fixed-step run repeats exactly.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -2,7 +2,7 @@
 #include "game/ui/UIShop.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/MainLoop.h"
+#include "engine/core/RunSeed.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -41,11 +41,8 @@ void UIShop::DeclareType(Engine::TypeBuilder<UIShop>& t) {
 }
 
 void UIShop::OnCreate() {
-    // A fixed-step run (tests, scripted runs) draws the same skins every time.
-    const Engine::MainLoop* loop = Engine::MainLoop::Current();
-    if (seed != 0) rng_.seed(static_cast<uint32_t>(seed));
-    else if (loop && loop->FixedFrameTime() > 0) rng_.seed(0x5409);
-    else rng_.seed(std::random_device{}());
+    // The draw of the random unlock comes from the run's seed unless the layout fixes one.
+    rng_.seed(seed != 0 ? static_cast<uint32_t>(seed) : Engine::RunSeed::Derive("Shop"));
 }
 
 void UIShop::Init(const std::any& data) {

@@ -50,7 +50,7 @@ public:
     std::vector<Engine::Handle<Engine::Image>> dots;
     bool reloadOnClose = false;
     int _page = 0;
-    /// Seeds the draw of the random unlock; 0 seeds it from the device.
+    /// Seeds the draw of the random unlock; 0 takes it from the run's seed.
     int seed = 0;
 
     static constexpr float PAGE_WIDTH = 1080;
