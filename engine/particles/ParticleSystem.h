@@ -166,7 +166,6 @@ private:
     bool playing_ = false;
     bool burstDue_ = false;
     bool inUi_ = false;
-    int slot_ = -1;
 };
 
 /// Registers the ParticleSystem component type (safe to call more than once).
