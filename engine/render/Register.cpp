@@ -3,6 +3,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIo.h"
 #include "engine/render/Light.h"
@@ -18,6 +19,7 @@ void RegisterRenderComponents() {
     r.Register<MeshFilter>("MeshFilter", "Engine.MeshFilter");
     r.Register<MeshRenderer>("MeshRenderer", "Engine.MeshRenderer");
     r.Register<Light>("Light", "Engine.Light");
+    RegisterParticleComponents();
 }
 
 void RegisterRenderAssetLoaders(AssetStore& store) {

@@ -7,6 +7,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIo.h"
+#include "engine/render/InstancedDrawSource.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -266,6 +267,8 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
         i = j;
     }
 
+    AddInstancedSources(camera, view, pass_.batches);
+
     for (const DrawBatch& b : pass_.batches) {
         ++stats.drawCalls;
         stats.triangles += static_cast<int64_t>(b.geometry->indices.size() / 3) * b.count;
@@ -274,6 +277,24 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
     backend_->DrawPass(pass_);
 
     EachHook(camera, [&](CameraRenderHook& h) { h.OnPostRenderCamera(camera); });
+}
+
+void RenderSystem::AddInstancedSources(Camera& camera, const Mat4& view, std::vector<DrawBatch>& out) {
+    // Effects cast no shadows: cameras with a replacement shader leave them out.
+    if (camera.ReplacementShader()) return;
+    const auto mask = static_cast<uint32_t>(camera.CullingMask());
+    sourceDraws_.clear();
+    for (InstancedDrawSource* source : InstancedDrawSource::All()) {
+        Node* node = source->SourceNode();
+        if (!node || node->GetWorld() != &world_ || ((mask >> node->Layer()) & 1u) == 0) continue;
+        InstancedDraw d;
+        if (!source->CollectInstances(camera, d) || d.count == 0 || !d.shader || !d.geometry) continue;
+        sourceDraws_.push_back({-(view * Vec4(node->Position(), 1)).z, d});
+    }
+    std::stable_sort(sourceDraws_.begin(), sourceDraws_.end(),
+                     [](const SourceDraw& a, const SourceDraw& b) { return a.depth > b.depth; });
+    for (const SourceDraw& s : sourceDraws_)
+        out.push_back({s.draw.shader, s.draw.material, s.draw.geometry, s.draw.instances, s.draw.count});
 }
 
 void RenderSystem::DrawUiLayers(FrameStats& stats) {

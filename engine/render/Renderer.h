@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/MainLoop.h"
+#include "engine/render/InstancedDrawSource.h"
 #include "engine/render/RenderBackend.h"
 
 #include <filesystem>
@@ -67,6 +68,8 @@ private:
     FrameStats DrawFrame();
     void DrawCamera(Camera& camera, FrameStats& stats);
     void DrawUiLayers(FrameStats& stats);
+    /// Appends the instanced sources (particle systems) this camera shows, far to near.
+    void AddInstancedSources(Camera& camera, const Mat4& view, std::vector<DrawBatch>& out);
     int BatchFor(const Shader* shader, const Material& material, const MeshGeometry* geometry, int queue);
 
     World& world_;
@@ -83,6 +86,11 @@ private:
     std::vector<InstanceData> transparentData_;
     std::vector<int> order_;
     CameraPass pass_;
+    struct SourceDraw {
+        float depth;
+        InstancedDraw draw;
+    };
+    std::vector<SourceDraw> sourceDraws_;
 
     FrameStats last_;
     std::vector<FrameStats> history_;

@@ -3,6 +3,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/ImageIo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -31,6 +32,8 @@ void RegisterUiComponents() {
     r.Register<ScrollView>("ScrollView", "Engine.ScrollView");
     r.Register<Joystick>("Joystick", "Engine.Joystick");
     r.Register<WorldText>("WorldText", "Engine.WorldText");
+    // Particles draw as UI too (under a canvas).
+    RegisterParticleComponents();
 }
 
 void RegisterUiAssetLoaders(AssetStore& store) {

@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -53,6 +54,7 @@ Gameplay::~Gameplay() = default;
 void Gameplay::DeclareType(Engine::TypeBuilder<Gameplay>& t) {
     t.Field("camera", &Gameplay::camera)
         .Field("messageText", &Gameplay::messageText)
+        .Field("winEffect", &Gameplay::winEffect)
         .Field("tornado", &Gameplay::tornado)
         .Field("brokenGroup", &Gameplay::brokenGroup)
         .Field("levelName", &Gameplay::levelName)
@@ -251,7 +253,10 @@ void Gameplay::UpdateProgress() {
         if (Engine::Image* badge = nextImage.Get()) badge->color = Utils::ColorFromHex(FULL_BAR_COLOR);
 }
 
-void Gameplay::ShowWin() { ShowMessage("COMPLETE"); }
+void Gameplay::ShowWin() {
+    ShowMessage("COMPLETE");
+    if (Engine::ParticleSystem* effect = winEffect.Get()) effect->Play();
+}
 void Gameplay::ShowLose() { ShowMessage("FAIL"); }
 
 void Gameplay::ShowMessage(const char* text) {

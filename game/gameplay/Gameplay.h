@@ -21,6 +21,7 @@ class Image;
 class MeshRenderer;
 class NavMeshSurface;
 class Node;
+class ParticleSystem;
 class Text;
 class Layout;
 } // namespace Engine
@@ -103,6 +104,8 @@ public:
     // Layout fields, in declaration order.
     Engine::Handle<Engine::Camera> camera;
     Engine::Handle<Engine::Text> messageText;
+    /// Played with the win message (optional).
+    Engine::Handle<Engine::ParticleSystem> winEffect;
     Engine::Handle<Vorn::Tornado> tornado;
     Engine::Handle<Engine::Node> brokenGroup;
     Engine::Handle<Engine::Text> levelName;

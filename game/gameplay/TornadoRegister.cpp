@@ -3,6 +3,7 @@
 #include "game/gameplay/Register.h"
 #include "game/gameplay/SellMachine.h"
 #include "game/gameplay/Tornado.h"
+#include "game/gameplay/TornadoSkin.h"
 #include "game/gameplay/Vehicle.h"
 
 namespace Vorn {
@@ -15,6 +16,7 @@ void RegisterTornadoComponents() {
     r.Register<TrunkController>("TrunkController", "Vorn.TrunkController");
     r.Register<SellMachine>("SellMachine", "Vorn.SellMachine");
     r.Register<EffectText>("EffectText", "Vorn.EffectText");
+    r.Register<TornadoSkin>("TornadoSkin", "Vorn.TornadoSkin");
 }
 
 } // namespace Vorn

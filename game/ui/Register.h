@@ -7,5 +7,7 @@ namespace Vorn {
 void RegisterFlowComponents();
 /// The home screen and the global HUD.
 void RegisterScreenComponents();
+/// The shop screen and its slots.
+void RegisterShopComponents();
 
 } // namespace Vorn

@@ -10,6 +10,7 @@ void RegisterScreenComponents() {
     auto& r = Engine::TypeRegistry::Instance();
     r.Register<UIHome>("UIHome", "Vorn.UIHome");
     r.Register<UIGlobal>("UIGlobal", "Vorn.UIGlobal");
+    RegisterShopComponents();
 }
 
 } // namespace Vorn

@@ -48,10 +48,11 @@ TEST(Script, HomeScreenSnapshotShopTapAndBack) {
     EXPECT_EQ(home["preferences"]["vibrationOn"], true);
     EXPECT_EQ(home["preferences"]["sfxOn"], false);
 
-    // The tap reached the home screen's SHOP button, and the back key its handler: each asked
-    // the scene manager for a screen (a warning while the shop and exit screens are not built).
-    EXPECT_EQ(run.LogLines("screen 'Shop'"), 1) << run.log;
-    EXPECT_EQ(run.LogLines("screen 'Exit'"), 1) << run.log;
+    // The tap reached the home screen's SHOP button, which opened the shop over it; the back key
+    // went to the topmost screen, the shop, which closed.
+    EXPECT_EQ(run.Snapshot("after-shop")["scenes"], nlohmann::json::array({"Gameplay", "GlobalUI", "Home", "Shop"}));
+    EXPECT_EQ(run.Snapshot("after-back")["scenes"], nlohmann::json::array({"Gameplay", "GlobalUI", "Home"}));
+    EXPECT_EQ(run.LogLines("screen 'Exit'"), 0) << run.log;
     EXPECT_GT(run.Snapshot("after-back")["frame"].get<int>(), run.Snapshot("after-shop")["frame"].get<int>());
     EXPECT_EQ(run.report["scriptSteps"], 9);
     EXPECT_EQ(run.report["scriptErrors"], 0);

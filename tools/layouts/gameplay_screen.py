@@ -28,6 +28,17 @@ def mesh(name, mesh_path, material, position=(0, 0, 0), rotation=(0, 0, 0), scal
                 position=list(position), rotation=list(rotation), scale=list(scale), **kw)
 
 
+def particles(name, material, burst, lifetime, speed, size, spread, gravity, colors, over_life, drag=0.0, radius=0.0,
+              size_over_life=(1,), position=(0, 0, 0)):
+    """A one-shot particle burst in world space, played when its node is shown."""
+    return node(name, [{"type": "ParticleSystem", "material": material, "burst": burst, "duration": 0.1,
+                        "startLifetime": list(lifetime), "startSpeed": list(speed), "startSize": list(size),
+                        "startRotation": [0, 360], "spread": spread, "gravity": list(gravity), "drag": drag,
+                        "shapeRadius": radius, "startColors": colors, "colorOverLife": over_life,
+                        "sizeOverLife": list(size_over_life), "simulationSpace": "World"}],
+                position=list(position), layer=EFFECT)
+
+
 def voxel(name, asset, voxel_size, position=(0, 0, 0), rotation=(0, 0, 0), **kw):
     return node(name, [{"type": "VoxModelView", "asset": asset, "scale": voxel_size}],
                 position=list(position), rotation=list(rotation), **kw)
@@ -88,7 +99,8 @@ def vehicle(name, type_car, model, voxel_size, trunk_pos, trunk_x, trunk_z, acti
     trunk = node("Trunk", [{"type": "TrunkController", "scaleFragment": 0.2, "localScaleX": trunk_x,
                             "localScaleZ": trunk_z}], position=list(trunk_pos))
     return node(name, [{"type": "CarController", "typeCar": type_car}],
-                [voxel("Model", model, voxel_size, rotation=(0, 0, 0)), trunk, spinners()], active=active)
+                [voxel("Model", model, voxel_size, rotation=(0, 0, 0), id=f"model{type_car}"), trunk, spinners()],
+                active=active)
 
 
 def arrow(name, id, material):
@@ -105,9 +117,9 @@ def funnel():
     # (fx1, one band per height) and dust whirling round its foot (fx2).
     shells = [
         mesh("Shell", "Meshes/Cone", "Materials/TornadoSwirl", position=(0, 2.35, 0), rotation=(180, 0, 0),
-             scale=(3.4, 4.1, 3.4), shadows=False, layer=EFFECT),
+             scale=(3.4, 4.1, 3.4), shadows=False, layer=EFFECT, id="funnelShell"),
         mesh("Core", "Meshes/Cone", "Materials/TornadoSwirl", position=(0, 2.2, 0), rotation=(180, 0, 0),
-             scale=(2.2, 3.8, 2.2), shadows=False, layer=EFFECT),
+             scale=(2.2, 3.8, 2.2), shadows=False, layer=EFFECT, id="funnelCore"),
     ]
     fx1 = []
     bands = [(0.45, 0.9), (0.75, 1.7), (1.05, 2.6), (1.4, 3.5)]
@@ -129,19 +141,27 @@ def funnel():
         ], id="fx2_0", layer=EFFECT),
         node("Ring", children=[
             mesh("Ring", "Meshes/Cylinder", "Materials/TornadoSwirl", position=(0, 0.1, 0), scale=(2.6, 0.12, 2.6),
-                 shadows=False, layer=EFFECT),
+                 shadows=False, layer=EFFECT, id="funnelRing"),
         ], id="fx2_1", layer=EFFECT),
     ]
     return node("FX", children=shells + fx1 + fx2, id="fx")
 
 
 def tornado():
+    # The bomb's explosion: a flash of fire, sparks and a cloud of smoke, played when the node is
+    # shown (the tornado shows it when it dies).
     explosion = node("Bomb Effect", children=[
-        mesh("Blast", "Meshes/Sphere", "Materials/Explosion", position=(0, 0.8, 0), scale=(3.2, 2.4, 3.2),
-             shadows=False),
-        mesh("Core", "Meshes/Sphere", "Materials/ExplosionCore", position=(0, 0.7, 0), scale=(1.8, 1.6, 1.8),
-             shadows=False),
-    ], id="bombEffect", active=False)
+        particles("Fire", "Materials/ParticleSoft", burst=70, lifetime=(0.35, 0.8), speed=(4, 11), size=(1.0, 2.2),
+                  spread=180, gravity=(0, 2, 0), drag=2.5, radius=0.6, colors=["#FFF3B0", "#FFB300", "#FF6A1A"],
+                  over_life=["#FFFFFFFF", "#FF8A3DE0", "#80202000"], size_over_life=[0.6, 1.3, 0.4],
+                  position=(0, 0.8, 0)),
+        particles("Sparks", "Materials/ParticleSpark", burst=40, lifetime=(0.5, 1.0), speed=(8, 16), size=(0.25, 0.5),
+                  spread=80, gravity=(0, -20, 0), drag=0.5, colors=["#FFFFFF", "#FFE14D"],
+                  over_life=["#FFFFFFFF", "#FFD54FFF", "#FF6A1A00"], position=(0, 0.6, 0)),
+        particles("Smoke", "Materials/ParticleSoft", burst=30, lifetime=(1.0, 1.8), speed=(1.5, 4), size=(1.6, 3.0),
+                  spread=70, gravity=(0, 1.5, 0), drag=1.2, radius=0.8, colors=["#4A4A52", "#2E2E34"],
+                  over_life=["#FFFFFF00", "#FFFFFFC0", "#FFFFFF00"], size_over_life=[0.5, 1.4], position=(0, 1.0, 0)),
+    ], id="bombEffect", active=False, layer=EFFECT)
 
     return node("Tornado", [
         {"type": "Tornado", "id": "tornado", "typeCar": 0,
@@ -149,6 +169,9 @@ def tornado():
          "bombEffect": "bombEffect", "body": "tornadoBody", "variableJoystick": "joystick",
          "fullWarning": "fullWarning", "fullArrow": "fullArrow", "upgradeArrow": "upgradeArrow",
          "effectTextParent": "effectTexts"},
+        # Dresses the funnel, its debris and dust and the vehicles in the equipped skin's look.
+        {"type": "TornadoSkin", "funnel": ["funnelShell", "funnelRing"], "core": ["funnelCore"],
+         "bands": ["fx1_0", "fx1_1", "fx1_2", "fx1_3"], "dust": ["fx2_0"], "vehicles": ["model0", "model1", "model2"]},
         {"type": "NavMeshAgent", "radius": 0.45, "height": 2, "speed": 8, "acceleration": 60,
          "angularSpeed": 720, "stoppingDistance": 0, "avoidance": False, "updateRotation": False},
         {"type": "Rigidbody", "id": "tornadoBody", "isKinematic": True, "useGravity": False},
@@ -266,6 +289,14 @@ def hud():
     return node("HUD", [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
                          "sortOrder": -10}], [
         joystick,
+        # Confetti over the screen when a level is won (the controller plays it with the message).
+        node("Win Confetti", [rect((0.5, 1), (0.5, 1), (0.5, 0.5), (0, 60), (10, 10)), {
+            "type": "ParticleSystem", "id": "winConfetti", "playOnAwake": False, "duration": 0.6,
+            "burst": 90, "rateOverTime": 120, "startLifetime": [2.2, 3.2], "startSpeed": [150, 450],
+            "startSize": [22, 40], "startRotation": [0, 360], "rotationSpeed": [-400, 400], "spread": 35,
+            "direction": [0, -1, 0], "gravity": [0, -500, 0], "drag": 0.4, "shapeRadius": 520,
+            "startColors": ["#FF3B30", "#FFCD00", "#34C759", "#2B7BD8", "#AF52DE", "#FF7AD9"],
+            "colorOverLife": ["#FFFFFFFF", "#FFFFFFFF", "#FFFFFF00"], "maxParticles": 400}]),
         node("Message", [centre((0, 220), (1000, 220)),
                          text("", 150, id="messageText", color="#FFE14D", outline="#7A3B00")], scale=[0, 0, 0]),
         # Shown in developer mode only (DeveloperSwitch): previous and next level, control type.
@@ -283,6 +314,7 @@ def hud():
 def screen():
     gameplay = {
         "type": "Gameplay", "id": "gameplay", "camera": "camera", "messageText": "messageText",
+        "winEffect": "winConfetti",
         "tornado": "tornado", "brokenGroup": "broken", "levelName": "levelName",
         "background": "backgroundRenderer", "currentLevelText": "currentLevelText",
         "currentLevelTextShadow": "currentLevelTextShadow", "nextLevelText": "nextLevelText",

@@ -124,7 +124,14 @@ def effect_text_template():
     label = node("Label", [{"type": "WorldText", "id": "label", "text": "+0$", "fontSize": 0.9, "pixelSize": 64,
                             "color": "#7CFF6B", "outlineColor": "#1E4D14", "outlineWidth": 0.06}],
                  rotation=[52, 180, 0])
-    return {"nodes": [node("EffectText", [{"type": "EffectText", "text": "label"}], [label], layer=9)]}
+    # Coins thrown up from the collected bill; world space, so they stay behind as the text rises.
+    # Their lives end before the text hides itself (0.5 s), which also hides them.
+    coins = node("Coins", [{"type": "ParticleSystem", "material": "Materials/ParticleCoin", "burst": 12, "duration": 0.1,
+                            "startLifetime": [0.3, 0.45], "startSpeed": [5, 9], "startSize": [0.35, 0.55],
+                            "spread": 35, "gravity": [0, -30, 0], "shapeRadius": 0.3, "simulationSpace": "World",
+                            "colorOverLife": ["#FFFFFFFF", "#FFFFFFFF", "#FFFFFF80"], "sizeOverLife": [0.7, 1, 0.8]}],
+                 position=[0, -2.2, 0], layer=9)
+    return {"nodes": [node("EffectText", [{"type": "EffectText", "text": "label"}], [label, coins], layer=9)]}
 
 
 # Sell machine, in its own frame: the intake (and the selling zone) faces local -z, the money
