@@ -17,6 +17,10 @@ void WriteBool(const char* key, bool value) {
     GamePreferenceStore().SetInt(key, value ? 1 : 0);
 }
 
+void SaveStore() {
+    if (Platform::Services::Installed()) GamePreferenceStore().Save();
+}
+
 } // namespace
 
 Platform::PreferenceStore& GamePreferenceStore() {
@@ -34,6 +38,8 @@ void Preference::OnCreate() {
     musicOn = ReadBool(OPTION_MUSIC, false);
     vibrationOn = ReadBool(OPTION_VIBRATION, true);
 }
+
+void Preference::OnServiceQuit() { SaveStore(); }
 
 void Preference::SetSfxOn(bool value) {
     sfxOn = value;
@@ -54,6 +60,8 @@ void Statistics::OnCreate() {
     ratingRequestShown = ReadBool(RATING_REQUEST_SHOWN, false);
     playCount = GamePreferenceStore().GetInt(PLAY_COUNT, 0);
 }
+
+void Statistics::OnServiceQuit() { SaveStore(); }
 
 void Statistics::SetRatingRequestShown(bool value) {
     ratingRequestShown = value;

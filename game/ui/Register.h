@@ -7,5 +7,7 @@ namespace Vorn {
 void RegisterFlowComponents();
 /// The home screen and the global HUD.
 void RegisterScreenComponents();
+/// The settings, rating and exit popups and their widgets.
+void RegisterPopupComponents();
 
 } // namespace Vorn
