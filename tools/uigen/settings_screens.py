@@ -87,15 +87,15 @@ def switch(name, toggle_id, method):
     the knob left; the CustomToggle shows one of the two."""
     def face(face_name, node_id, color, word, knob_x, word_x):
         return node(face_name, [rect((0, 0), (1, 1), (0, 0), (0, 0)), pill(color, raycast=False)], [
-            node("Word", [rect((0.5, 0.5), (0.5, 0.5), (word_x, 0), (150, 110)), text(word, 56)]),
-            node("Knob", [rect((0.5, 0.5), (0.5, 0.5), (knob_x, 0), (112, 112)),
+            node("Word", [rect((0.5, 0.5), (0.5, 0.5), (word_x, 0), (150, 110)), text(word, 50)]),
+            node("Knob", [rect((0.5, 0.5), (0.5, 0.5), (knob_x, 0), (104, 104)),
                           image("Sprites/ui_circle", "#FFFFFF", raycast=False)]),
         ], id=node_id)
-    return node(name, [rect((1, 0.5), (1, 0.5), (-50, 0), (270, 130), pivot=(1, 0.5)),
+    return node(name, [rect((1, 0.5), (1, 0.5), (-50, 0), (240, 120), pivot=(1, 0.5)),
                        pill("#00000000"), button("settings", method),
                        {"type": "CustomToggle", "id": toggle_id, "on": toggle_id + "On", "off": toggle_id + "Off"}], [
-        face("On", toggle_id + "On", "#34C759", "ON", 70, -55),
-        face("Off", toggle_id + "Off", "#B8BDCC", "OFF", -70, 50),
+        face("On", toggle_id + "On", "#34C759", "ON", 60, -50),
+        face("Off", toggle_id + "Off", "#B8BDCC", "OFF", -60, 45),
     ])
 
 
@@ -105,7 +105,7 @@ def option_row(name, y, icon, label, toggle_id, method):
                       image("Sprites/ui_circle", "#5856D6", raycast=False)], [
             node("Glyph", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (70, 70)), image(icon, raycast=False)]),
         ]),
-        node("Label", [rect((0, 0), (1, 1), (120, 0), (-240, 0)), text(label, 60, "MiddleLeft", INK)]),
+        node("Label", [rect((0, 0), (1, 1), (105, 0), (-210, 0)), text(label, 54, "MiddleLeft", INK)]),
         switch("Switch", toggle_id, method),
     ])
 
@@ -115,13 +115,13 @@ def settings():
               "sfxToggle": "sfxToggle", "vibrateToggle": "vibrateToggle", "noAdsButton": "noAdsButton",
               "fbButton": "fbButton"}
     pop = {"type": "PopupPoppingAnimation", "id": "pop", "popup": "settings", "duration": 0.3}
-    body = card(1060, "#5856D6", "SETTINGS", "settings", "Close", pop, [
+    body = card(1040, "#5856D6", "SETTINGS", "settings", "Close", pop, [
         option_row("Sound", -210, "Sprites/popup_sound", "SOUND", "sfxToggle", "ToggleSfx"),
         option_row("Vibration", -400, "Sprites/popup_vibrate", "VIBRATION", "vibrateToggle", "ToogleVibration"),
-        node("Divider", [rect((0, 1), (1, 1), (0, -600), (-120, 6)), image(color="#E3E6EE", raycast=False)]),
-        wide_button("NoAds", -650, "#FF9500", "NO ADS", "settings", "NoAds", "Sprites/popup_noads",
+        node("Divider", [rect((0, 1), (1, 1), (0, -590), (-120, 6)), image(color="#E3E6EE", raycast=False)]),
+        wide_button("NoAds", -700, "#FF9500", "NO ADS", "settings", "NoAds", "Sprites/popup_noads",
                     node_id="noAdsButton"),
-        wide_button("Social", -840, "#2B7BD8", "FOLLOW US", "settings", "FB", "Sprites/popup_social",
+        wide_button("Social", -880, "#2B7BD8", "FOLLOW US", "settings", "FB", "Sprites/popup_social",
                     node_id="fbButton"),
     ])
     return {"nodes": [popup_root("Settings", screen, [body])]}
