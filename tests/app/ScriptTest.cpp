@@ -49,9 +49,11 @@ TEST(Script, HomeScreenSnapshotShopTapAndBack) {
     EXPECT_EQ(home["preferences"]["sfxOn"], false);
 
     // The tap reached the home screen's SHOP button, and the back key its handler: each asked
-    // the scene manager for a screen (a warning while the shop and exit screens are not built).
+    // the scene manager for a screen (a warning while the shop screen is not built); the back key
+    // opened the exit prompt.
     EXPECT_EQ(run.LogLines("screen 'Shop'"), 1) << run.log;
-    EXPECT_EQ(run.LogLines("screen 'Exit'"), 1) << run.log;
+    EXPECT_EQ(run.LogLines("Popup requested: Exit"), 1) << run.log;
+    EXPECT_EQ(run.Snapshot("after-back")["popups"], nlohmann::json::array({"Exit"}));
     EXPECT_GT(run.Snapshot("after-back")["frame"].get<int>(), run.Snapshot("after-shop")["frame"].get<int>());
     EXPECT_EQ(run.report["scriptSteps"], 9);
     EXPECT_EQ(run.report["scriptErrors"], 0);

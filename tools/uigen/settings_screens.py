@@ -144,7 +144,7 @@ def rate():
                           text("Enjoying Vorn?\nTap a star to rate it.", 56, color=INK, wrap=True)], id="rateQuestion"),
         node("Stars", [rect((0, 1), (1, 1), (0, -400), (0, 160), pivot=(0.5, 1))], stars, id="rateStars"),
         wide_button("Later", -600, "#B8BDCC", "NOT NOW", "rate", "Close", node_id=None, width=480, id="rateLater"),
-        node("Thanks", [rect((0.5, 1), (0.5, 1), (0, -300), (640, 260)),
+        node("Thanks", [rect((0.5, 1), (0.5, 1), (0, -470), (640, 260)),
                         image("Sprites/ui_rounded", "#34C759", sliced=True),
                         button("rate", "Close", id="thankButton")], [
             node("Label", [rect((0, 0), (1, 1), (0, 0), (-40, 0)),
