@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "game/scenes/PopupAnimation.h"
-#include "game/scenes/SceneManager.h"
+#include "game/ui/PopupClose.h"
 
 namespace Vorn {
 
@@ -23,8 +23,6 @@ void UIExit::Exit() {
     loop->RequestQuit();
 }
 
-void UIExit::Back() {
-    if (SceneManager* m = SceneManager::Instance()) m->ClosePopup();
-}
+void UIExit::Back() { ClosePopupOnce(closing_); }
 
 } // namespace Vorn

@@ -16,6 +16,12 @@ public:
     /// Closes the top popup.
     void Back();
     void OnBackButtonPressed() override { Back(); }
+
+protected:
+    void OnEnable() override { closing_ = false; }
+
+private:
+    bool closing_ = false;
 };
 
 } // namespace Vorn

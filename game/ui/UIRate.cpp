@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Selectable.h"
 #include "game/scenes/PopupAnimation.h"
-#include "game/scenes/SceneManager.h"
 #include "game/services/Analytics.h"
+#include "game/ui/PopupClose.h"
 #include "platform/core/Services.h"
 #include "platform/device/LinkSettings.h"
 
@@ -27,6 +27,7 @@ void UIRate::Init(const std::any& data) {
 
 void UIRate::OnEnable() {
     rated_ = false;
+    closing_ = false;
     ShowRatingControls(true);
 }
 
@@ -62,8 +63,6 @@ void UIRate::Rate(int count) {
     if (close_) close_->SetTarget(this);
 }
 
-void UIRate::Close() {
-    if (SceneManager* m = SceneManager::Instance()) m->ClosePopup();
-}
+void UIRate::Close() { ClosePopupOnce(closing_); }
 
 } // namespace Vorn

@@ -51,6 +51,7 @@ private:
     void ShowRatingControls(bool shown);
 
     bool rated_ = false;
+    bool closing_ = false;
     Engine::TweenPtr close_;
 };
 

@@ -7,8 +7,8 @@
 #include "game/persistence/Preference.h"
 #include "game/persistence/Profile.h"
 #include "game/scenes/PopupAnimation.h"
-#include "game/scenes/SceneManager.h"
 #include "game/services/Analytics.h"
+#include "game/ui/PopupClose.h"
 #include "platform/ads/Toasts.h"
 #include "platform/core/Services.h"
 #include "platform/device/LinkSettings.h"
@@ -33,6 +33,7 @@ void UISettings::DeclareType(Engine::TypeBuilder<UISettings>& t) {
 }
 
 void UISettings::OnEnable() {
+    closing_ = false;
     if (EventManager* events = EventManager::Instance())
         events->Subscribe(EventType::VipChanged, EventHandler::Of(this, &UISettings::OnVipChanged));
     if (const Preference* p = Preference::Instance()) {
@@ -95,8 +96,6 @@ void UISettings::NoAds() {
     if (auto& toasts = Platform::Services::Get().toasts) toasts->Show(NO_ADS_NOTICE);
 }
 
-void UISettings::Close() {
-    if (SceneManager* m = SceneManager::Instance()) m->ClosePopup();
-}
+void UISettings::Close() { ClosePopupOnce(closing_); }
 
 } // namespace Vorn

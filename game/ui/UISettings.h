@@ -54,6 +54,7 @@ protected:
     void OnDisable() override;
 
 private:
+    bool closing_ = false;
     void OnVipChanged(const EventData&);
     /// Inverts one option, shows it on its switch and logs it when its window allows.
     void Invert(bool (Preference::*get)() const, void (Preference::*set)(bool), CustomToggle* toggle, bool& check,

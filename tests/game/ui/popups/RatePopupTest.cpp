@@ -59,6 +59,19 @@ TEST(RatePopup, ClosedByTheBackKeyBeforeItsOwnCloseItLeavesThePopupBelowOpen) {
     s.Step(90);
     ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.PopupVisible("Settings")) << "the rating's delayed close did not close the settings";
+
+    // Closed twice in one moment (its close button, then the back key), a popup closes only
+    // itself: first the rating over the settings, then the settings.
+    auto* again = s.Open<UIRate>(SceneID::Rate);
+    ASSERT_NE(again, nullptr);
+    for (SceneBase* popup : {static_cast<SceneBase*>(again), s.manager->Find("Settings")}) {
+        SCOPED_TRACE(popup->GetNode()->Name());
+        s.Press(popup, "Panel/Close");
+        popup->OnBackButtonPressed();
+        ASSERT_TRUE(s.Settle());
+        EXPECT_EQ(s.manager->VisiblePopups().size(), popup == again ? 1u : 0u);
+    }
+    EXPECT_FALSE(s.PopupVisible("Rate"));
 }
 
 TEST(RatePopup, TheHomeScreensPromptCountsAsShownOnlyOnceItOpened) {
