@@ -145,6 +145,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
             return true;
         }
     }
+    if (ChooseUpgrade(tornado, Engine::Time::UnscaledTime())) return true;
     if (level == nullptr) return false;
     if (Engine::Node* next = level->nextLevel ? level->nextLevel->GetNode() : nullptr; next && next->ActiveInHierarchy()) {
         goal_ = Ground(next);
@@ -196,7 +197,9 @@ bool Autoplay::CloseAd(double now) {
     // then press its close button.
     if (adSeen_ < 0) adSeen_ = now;
     Release();
-    if (now - adSeen_ >= AD_WATCH_SECONDS && now - lastTap_ >= TAP_INTERVAL) {
+    // A rewarded video runs to the end of its countdown ("Reward in 12 s"), or it pays nothing.
+    const bool counting = ad->CountdownText().rfind("Reward in", 0) == 0;
+    if (!counting && now - adSeen_ >= AD_WATCH_SECONDS && now - lastTap_ >= TAP_INTERVAL) {
         lastTap_ = now;
         if (auto* rect = close->GetNode()->GetComponent<Engine::RectTransform>()) {
             const Engine::UiRect r = rect->ScreenRect();
@@ -235,7 +238,8 @@ void Autoplay::BeginFrame() {
         if (!ChooseGoal(*gameplay, *tornado)) aim_ = Aim::None;
         if (now >= nextReport_) {
             nextReport_ = now + 5.0;
-            static const char* names[] = {"nothing", "a piece", "a stickman", "the sell machine", "a bill", "the next zone"};
+            static const char* names[] = {"nothing",       "a piece",       "a stickman", "the sell machine",
+                                          "a bill",        "the next zone", "the upgrade pad"};
             Engine::Log::Info(Engine::Str("Autoplay: at (", at.x, ", ", at.y, "), heading for ", names[static_cast<int>(aim_)],
                                           " at (", goal_.x, ", ", goal_.y, ")"));
         }
@@ -244,6 +248,7 @@ void Autoplay::BeginFrame() {
         Release();
         return;
     }
+    if (BuyUpgrades(*tornado, now)) return;
 
     // Stuck against something: take a short detour in a random direction.
     if (now - lastCheck_ >= 1.0) {
