@@ -36,6 +36,7 @@ void RegisterGameComponents() {
     RegisterGameplayComponents();
     RegisterFlowComponents();
     RegisterScreenComponents();
+    RegisterPopupComponents();
     // Services.
     RegisterServiceComponents();
     // Presentation.

@@ -14,6 +14,7 @@
 #include "game/device/DeveloperSwitch.h"
 #include "game/gameplay/DataConfig.h"
 #include "platform/core/LocalServices.h"
+#include "platform/device/LocalDeviceBridge.h"
 
 #include <chrono>
 #include <iostream>
@@ -52,6 +53,10 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
     if (deterministic) loop_->SetFixedFrameTime(options_.fixedDt);
     Platform::Services::Install(
         Platform::MakeLocalServices(dataDir, deterministic, [] { return Engine::Time::RealtimeSinceStartup(); }));
+    // With a window, links go to the system's opener; headless they are only recorded.
+    if (!options_.headless)
+        if (auto* device = dynamic_cast<Platform::LocalDeviceBridge*>(Platform::Services::Get().device.get()))
+            device->SetLinkOpener(std::make_unique<Platform::SystemLinkOpener>());
     // Order matters: input first, the renderer last.
     presentation_ = std::make_unique<Presentation>(*loop_, options_);
     // The bot's fingers reach the input system like a player's, on the next frame.

@@ -81,7 +81,9 @@ void ScriptDriver::BeginFrame() {
         frame_ = 0;
         if (touched) break;
     }
-    if (index_ >= steps_.size() && quitAtEnd_)
+    // Input given in this step reaches the game next frame (the input system has already run
+    // this one): the run ends one frame after the last step, so a last tap still lands.
+    if (index_ >= steps_.size() && quitAtEnd_ && endFrames_++ > 0)
         if (Engine::MainLoop* loop = Engine::MainLoop::Current()) loop->RequestQuit();
 }
 

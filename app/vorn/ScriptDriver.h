@@ -6,7 +6,8 @@
 // A step that cannot be done (no such node, a hidden node, a wait that times out) is one error
 // line naming the step's index and its path; the script goes on with the next step, and the run
 // ends with Failed() true so the executable exits with code 3. When the last step is done the
-// driver asks the loop to quit, unless the run has a frame count of its own.
+// driver asks the loop to quit a frame later (so its input lands), unless the run has a frame count
+// of its own.
 #pragma once
 
 #include "app/vorn/Script.h"
@@ -59,6 +60,7 @@ private:
     size_t done_ = 0;
     int errors_ = 0;
     bool endReported_ = false;
+    int endFrames_ = 0; ///< frames begun since the last step was done
     // The current step's progress.
     int frame_ = 0;        ///< frames the step has run
     double gameStart_ = 0; ///< game time when it began

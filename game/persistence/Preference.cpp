@@ -19,6 +19,10 @@ void WriteBool(const char* key, bool value) {
     GamePreferenceStore().SetInt(key, value ? 1 : 0);
 }
 
+void SaveStore() {
+    if (Platform::Services::Installed()) GamePreferenceStore().Save();
+}
+
 } // namespace
 
 Platform::PreferenceStore& GamePreferenceStore() {
@@ -42,6 +46,8 @@ void Preference::OnCreate() {
     vibrationOn = StoredOption(OPTION_VIBRATION);
 }
 
+void Preference::OnServiceQuit() { SaveStore(); }
+
 void Preference::SetSfxOn(bool value) {
     sfxOn = value;
     WriteBool(OPTION_SFX, value);
@@ -61,6 +67,8 @@ void Statistics::OnCreate() {
     ratingRequestShown = ReadBool(RATING_REQUEST_SHOWN, false);
     playCount = GamePreferenceStore().GetInt(PLAY_COUNT, 0);
 }
+
+void Statistics::OnServiceQuit() { SaveStore(); }
 
 void Statistics::SetRatingRequestShown(bool value) {
     ratingRequestShown = value;

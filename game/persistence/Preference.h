@@ -35,6 +35,8 @@ public:
 
 protected:
     void OnCreate() override;
+    /// Writes the store to disk, so options changed in the last frames survive the quit.
+    void OnServiceQuit() override;
 
 private:
     bool sfxOn = false;

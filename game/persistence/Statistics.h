@@ -18,6 +18,8 @@ public:
 
 protected:
     void OnCreate() override;
+    /// Writes the store to disk, as Preference does.
+    void OnServiceQuit() override;
 
 private:
     bool ratingRequestShown = false;

@@ -9,5 +9,7 @@ void RegisterFlowComponents();
 void RegisterScreenComponents();
 /// The shop screen and its slots.
 void RegisterShopComponents();
+/// The settings, rating and exit popups and their widgets.
+void RegisterPopupComponents();
 
 } // namespace Vorn

@@ -14,6 +14,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/Config.h"
 #include "game/ui/UIGlobal.h"
+#include "game/ui/UIRate.h"
 
 #include <string>
 
@@ -50,13 +51,30 @@ void UIHome::OnEnable() {
     if (levelText) levelText->SetText("LEVEL " + std::to_string(profile ? profile->Level() : 1));
     UIGlobal::ShowCoinInfo();
 
+    OfferBonusesForThisLevel();
+
     Statistics* stats = Statistics::Instance();
     const Config* config = Config::Instance();
     if (stats && config && stats->PlayCount() == config->GamesForRating() && !stats->RatingRequestShown()) {
-        LogEvent("rate_show_dialog");
-        if (SceneManager* m = Scenes()) m->OpenPopup(SceneID::Rate);
-        stats->SetRatingRequestShown(true);
+        // The prompt counts as shown once it has opened: an open that fails leaves it unshown.
+        UIRate::OpenedNotice notice{[] {
+            Statistics* s = Statistics::Instance();
+            if (!s || s->RatingRequestShown()) return;
+            LogEvent("rate_show_dialog");
+            s->SetRatingRequestShown(true);
+        }};
+        if (SceneManager* m = Scenes()) m->OpenPopup(SceneID::Rate, notice);
     }
+}
+
+void UIHome::OfferBonusesForThisLevel() {
+    // A bonus lasts one level, and this screen outlives the level: a new level offers all three
+    // again.
+    Gameplay* level = Gameplay::Instance();
+    if (level == bonusLevel_.Get()) return;
+    bonusLevel_ = level;
+    for (auto* button : {&bttSell, &bttPower, &bttCap})
+        if (*button) (*button)->SetActive(true);
 }
 
 void UIHome::OnUpdate() {

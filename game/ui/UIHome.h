@@ -15,6 +15,7 @@ class Text;
 namespace Vorn {
 
 enum class RewardedVideoState;
+class Gameplay;
 
 class UIHome : public Scene {
 public:
@@ -56,10 +57,14 @@ protected:
 private:
     enum class Bonus { Capacity, Power, Sell };
     void RequestBonus(Bonus bonus);
+    /// Shows the three bonus buttons again when the gameplay screen is another than last time.
+    void OfferBonusesForThisLevel();
     /// Fades the group to `to`, then reports the end of the in (or out) animation.
     void Fade(float to, float duration, bool in);
 
     Engine::TweenPtr fade_;
+    /// The level (gameplay controller) the bonus buttons were last offered for.
+    Engine::Handle<Gameplay> bonusLevel_;
 };
 
 } // namespace Vorn

@@ -18,7 +18,6 @@ using Engine::Log;
 using Engine::Str;
 using Json = nlohmann::json;
 
-namespace {
 std::string NowIso() {
     auto now = std::chrono::system_clock::now();
     auto t = std::chrono::system_clock::to_time_t(now);
@@ -26,7 +25,6 @@ std::string NowIso() {
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
     return buf;
 }
-} // namespace
 
 bool AppendLine(const std::filesystem::path& file, const std::string& line) {
     std::error_code ec;
@@ -177,9 +175,11 @@ void CompleteLocalServices(Services& s, std::function<double()> clock) {
     if (!s.reachability) s.reachability = MakeLocalReachability(s.dataFolder);
     if (!s.preferences)
         s.preferences = std::make_unique<FilePreferenceStore>(s.dataFolder / FilePreferenceStore::FILE_NAME);
-    if (!s.device)
-        s.device = std::make_unique<LocalDeviceBridge>(
-            LocalDeviceBridge::OptionsFromSettings(ReadServicesSettings(s.dataFolder, "device")));
+    if (!s.device) {
+        auto options = LocalDeviceBridge::OptionsFromSettings(ReadServicesSettings(s.dataFolder, "device"));
+        options.linksFile = s.dataFolder / LinkRecorder::FILE_NAME;
+        s.device = std::make_unique<LocalDeviceBridge>(std::move(options));
+    }
 }
 
 } // namespace Platform

@@ -89,6 +89,9 @@ private:
     bool initialized_ = false;
 };
 
+/// The current wall-clock time, ISO 8601 in UTC ("2026-12-25T20:00:00Z"), for JSON-lines records.
+std::string NowIso();
+
 /// Appends one line to a file, creating its folder; false (with a warning logged) on failure.
 bool AppendLine(const std::filesystem::path& file, const std::string& line);
 

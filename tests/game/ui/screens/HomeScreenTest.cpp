@@ -207,3 +207,34 @@ TEST_F(HomeScreenTest, TheBackKeyAsksForTheExitPopup) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, ANewLevelOffersTheBonusButtonsAgain) {
+    Engine::Node* level = MakeGameplay(s.run.t.World())->GetNode();
+    UIHome* home = OpenHome();
+    ASSERT_TRUE(home);
+    // Two bonuses taken on this level, as a watched video leaves them.
+    home->bttCap->SetActive(false);
+    home->bttSell->SetActive(false);
+    auto shown = [&] {
+        return std::vector<bool>{home->bttCap->ActiveSelf(), home->bttPower->ActiveSelf(), home->bttSell->ActiveSelf()};
+    };
+
+    // Home shown again on the same level: still taken.
+    s.manager->CloseScene(SceneID::Home);
+    ASSERT_TRUE(s.Settle());
+    OpenHome();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+
+    // The next level is a new gameplay screen, and its home screen offers all three.
+    s.manager->CloseScene(SceneID::Home);
+    ASSERT_TRUE(s.Settle());
+    s.run.t.World().Destroy(level);
+    s.Step();
+    MakeGameplay(s.run.t.World());
+    OpenHome();
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+}
+
+} // namespace
