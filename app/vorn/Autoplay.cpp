@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -133,7 +132,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
         float best = std::numeric_limits<float>::max();
         for (const auto& b : machine->listMoney) {
             const Engine::Node* bill = b.Get();
-            if (bill == nullptr || !bill->ActiveInHierarchy()) continue;
+            if (bill == nullptr || !bill->ActiveInHierarchy() || Dropped(Ground(bill))) continue;
             const float d = Distance(Ground(bill), at);
             if (d < best) {
                 best = d;
@@ -146,7 +145,8 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
         }
     }
     if (level == nullptr) return false;
-    if (Engine::Node* next = level->nextLevel ? level->nextLevel->GetNode() : nullptr; next && next->ActiveInHierarchy()) {
+    if (Engine::Node* next = level->nextLevel ? level->nextLevel->GetNode() : nullptr;
+        next && next->ActiveInHierarchy() && !Dropped(Ground(next))) {
         goal_ = Ground(next);
         aim_ = Aim::Next;
         return true;
@@ -156,7 +156,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
     float best = std::numeric_limits<float>::max();
     auto consider = [&](Engine::Vec2 p, Aim aim, float bias) {
         const float d = Distance(p, at) + bias;
-        if (d >= best || NearBomb(gameplay, p)) return; // the bomb test only for a better one
+        if (d >= best || NearBomb(gameplay, p) || Dropped(p)) return; // tests only for a better one
         best = d;
         goal_ = p;
         aim_ = aim;
@@ -181,12 +181,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
 }
 
 bool Autoplay::CloseAd(double now) {
-    // Looking for an ad walks the whole scene: do it a few times a second, not every frame.
-    if (!ad_ && now >= nextAdLook_) {
-        nextAdLook_ = now + 0.25;
-        if (Engine::World* world = Engine::World::Current()) ad_ = world->FindObjectOfType<Platform::AdOverlay>();
-    }
-    Platform::AdOverlay* ad = ad_.Get();
+    Platform::AdOverlay* ad = Platform::AdOverlay::Shown();
     Engine::Button* close = ad ? ad->CloseButton() : nullptr;
     if (close == nullptr || !close->GetNode()->ActiveInHierarchy()) {
         adSeen_ = -1;
@@ -203,6 +198,31 @@ bool Autoplay::CloseAd(double now) {
             Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
         }
     }
+    return true;
+}
+
+bool Autoplay::Dropped(Engine::Vec2 p) const {
+    for (const DroppedGoal& d : dropped_)
+        if (Distance(d.at, p) < 0.3f) return true;
+    return false;
+}
+
+bool Autoplay::DropStaleGoal(double now) {
+    std::erase_if(dropped_, [&](const DroppedGoal& d) { return d.until <= now; });
+    // Unloading takes as long as the trunk is full; every other goal is taken within moments
+    // once the tornado is there. One kept longer is out of reach (a bill above the tornado's
+    // reach, a piece behind a wall): leave it for a while and go for the next.
+    if (aim_ == Aim::None || aim_ == Aim::Sell || aim_ != followedAim_ || Distance(goal_, followed_) > 0.3f) {
+        followed_ = goal_;
+        followedAim_ = aim_;
+        followedSince_ = now;
+        return false;
+    }
+    if (now - followedSince_ < GOAL_TIMEOUT) return false;
+    dropped_.push_back({goal_, now + GOAL_DROPPED_FOR});
+    Engine::Log::Info(Engine::Str("Autoplay: giving up on the goal at (", goal_.x, ", ", goal_.y, ") for ",
+                                  GOAL_DROPPED_FOR, " s"));
+    followedAim_ = Aim::None;
     return true;
 }
 
@@ -233,6 +253,7 @@ void Autoplay::BeginFrame() {
     if (now >= nextChoice_) {
         nextChoice_ = now + 0.25;
         if (!ChooseGoal(*gameplay, *tornado)) aim_ = Aim::None;
+        if (DropStaleGoal(now) && !ChooseGoal(*gameplay, *tornado)) aim_ = Aim::None;
         if (now >= nextReport_) {
             nextReport_ = now + 5.0;
             static const char* names[] = {"nothing", "a piece", "a stickman", "the sell machine", "a bill", "the next zone"};

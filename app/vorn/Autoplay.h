@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 
 #include <random>
+#include <vector>
 
 namespace Platform {
 class AdOverlay;
@@ -30,6 +31,10 @@ public:
     /// Seconds the bot watches an ad before it presses the close button (past a rewarded
     /// video's countdown).
     static constexpr double AD_WATCH_SECONDS = 2.0;
+    /// Seconds the bot keeps one goal (other than the sell machine) before it gives up on it,
+    /// and seconds it then leaves that place alone.
+    static constexpr double GOAL_TIMEOUT = 5.0;
+    static constexpr double GOAL_DROPPED_FOR = 30.0;
 
     explicit Autoplay(unsigned seed = 7) : random_(seed) {}
 
@@ -47,13 +52,14 @@ private:
     bool ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado);
     Engine::Vec2 AvoidBombs(Vorn::Gameplay& gameplay, Engine::Vec2 from, Engine::Vec2 direction) const;
     bool NearBomb(Vorn::Gameplay& gameplay, Engine::Vec2 p) const;
+    /// Gives up on a goal kept too long without getting there; true when it did.
+    bool DropStaleGoal(double now);
+    bool Dropped(Engine::Vec2 p) const;
 
     std::mt19937 random_;
     double lastTap_ = -1e9;
     double playingSince_ = -1;
     double adSeen_ = -1;
-    double nextAdLook_ = 0;
-    Engine::Handle<Platform::AdOverlay> ad_;
     bool fingerDown_ = false;
     int framesHeld_ = 0;
     Engine::Vec2 anchor_;
@@ -66,6 +72,15 @@ private:
     Engine::Vec2 detour_;
     double nextChoice_ = 0;
     double nextReport_ = 0;
+    // The goal being followed and since when; places given up on, each until a moment.
+    Engine::Vec2 followed_;
+    Aim followedAim_ = Aim::None;
+    double followedSince_ = 0;
+    struct DroppedGoal {
+        Engine::Vec2 at;
+        double until;
+    };
+    std::vector<DroppedGoal> dropped_;
 };
 
 } // namespace VornApp
