@@ -70,6 +70,29 @@ Mesh* MeshRenderer::GetMesh() const {
     return f ? f->SharedMesh().get() : nullptr;
 }
 
+const MeshRenderer::DrawState& MeshRenderer::StateForFrame(uint64_t frame) const {
+    if (draw_.frame == frame) return draw_;
+    draw_.frame = frame;
+    Node* node = GetNode();
+    const Mesh* mesh = node ? GetMesh() : nullptr;
+    draw_.geometry = mesh ? mesh->Geometry().get() : nullptr;
+    if (!draw_.geometry) {
+        draw_.mesh = nullptr;
+        return draw_;
+    }
+    draw_.world = node->GetWorld();
+    draw_.layer = node->Layer();
+    draw_.uvBase = mesh->UvOffset();
+    const uint64_t version = node->TransformVersion();
+    if (mesh != draw_.mesh || version != draw_.transformVersion || mesh->Version() != draw_.meshVersion) {
+        draw_.mesh = mesh;
+        draw_.transformVersion = version;
+        draw_.meshVersion = mesh->Version();
+        draw_.bounds = mesh->GetBounds().Transformed(node->LocalToWorld());
+    }
+    return draw_;
+}
+
 Bounds MeshRenderer::WorldBounds() const {
     Mesh* m = GetMesh();
     if (!m || !GetNode()) return {};

@@ -95,6 +95,23 @@ public:
     /// Every active and enabled renderer (all worlds).
     static const std::vector<MeshRenderer*>& All();
 
+    /// What the renderer needs of this one in a frame, worked out by the frame's first camera
+    /// and reused by the others; the world box is recomputed only when the node moved or the
+    /// mesh changed since it was last worked out.
+    struct DrawState {
+        uint64_t frame = 0;            ///< the frame it is for
+        const Mesh* mesh = nullptr;    ///< null: nothing to draw this frame
+        const MeshGeometry* geometry = nullptr;
+        const World* world = nullptr;
+        uint64_t transformVersion = 0; ///< of the node, when the box was made
+        uint64_t meshVersion = 0;
+        Bounds bounds;                 ///< world-space box of the mesh
+        Vec2 uvBase;
+        int layer = 0;
+    };
+    /// This frame's draw state (`frame` counts the renderer's frames, from 1).
+    const DrawState& StateForFrame(uint64_t frame) const;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -109,6 +126,7 @@ private:
     bool reflectionProbes = true;
     bool allowOcclusionWhenDynamic = true;
     mutable Handle<MeshFilter> filter_;
+    mutable DrawState draw_;
     int slot_ = -1;
 };
 

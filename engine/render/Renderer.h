@@ -84,6 +84,7 @@ private:
     std::vector<int> order_;
     CameraPass pass_;
 
+    uint64_t frame_ = 0; // frames drawn, for the renderers' per-frame draw state
     FrameStats last_;
     std::vector<FrameStats> history_;
 };
