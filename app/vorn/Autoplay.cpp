@@ -18,6 +18,7 @@
 #include "game/gameplay/Tornado.h"
 #include "game/voxel/Level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -132,7 +133,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
         float best = std::numeric_limits<float>::max();
         for (const auto& b : machine->listMoney) {
             const Engine::Node* bill = b.Get();
-            if (bill == nullptr || !bill->ActiveInHierarchy() || Dropped(Ground(bill))) continue;
+            if (bill == nullptr || !bill->ActiveInHierarchy() || Dropped(Ground(bill), true)) continue;
             const float d = Distance(Ground(bill), at);
             if (d < best) {
                 best = d;
@@ -201,27 +202,35 @@ bool Autoplay::CloseAd(double now) {
     return true;
 }
 
-bool Autoplay::Dropped(Engine::Vec2 p) const {
+bool Autoplay::Dropped(Engine::Vec2 p, bool bill) const {
+    const double now = Engine::Time::UnscaledTime();
     for (const DroppedGoal& d : dropped_)
-        if (Distance(d.at, p) < 0.3f) return true;
+        if (d.until > now && d.bills == bill && (bill || Distance(d.at, p) < 0.3f)) return true;
     return false;
 }
 
 bool Autoplay::DropStaleGoal(double now) {
-    std::erase_if(dropped_, [&](const DroppedGoal& d) { return d.until <= now; });
     // Unloading takes as long as the trunk is full; every other goal is taken within moments
     // once the tornado is there. One kept longer is out of reach (a bill above the tornado's
-    // reach, a piece behind a wall): leave it for a while and go for the next.
-    if (aim_ == Aim::None || aim_ == Aim::Sell || aim_ != followedAim_ || Distance(goal_, followed_) > 0.3f) {
+    // reach, a piece behind a wall): leave it for a while, longer each time, and go for the next.
+    const bool same = aim_ == followedAim_ && (aim_ == Aim::Bill || Distance(goal_, followed_) <= 0.3f);
+    if (aim_ == Aim::None || aim_ == Aim::Sell || !same) {
         followed_ = goal_;
         followedAim_ = aim_;
         followedSince_ = now;
         return false;
     }
     if (now - followedSince_ < GOAL_TIMEOUT) return false;
-    dropped_.push_back({goal_, now + GOAL_DROPPED_FOR});
-    Engine::Log::Info(Engine::Str("Autoplay: giving up on the goal at (", goal_.x, ", ", goal_.y, ") for ",
-                                  GOAL_DROPPED_FOR, " s"));
+    const bool bills = aim_ == Aim::Bill;
+    auto known = std::find_if(dropped_.begin(), dropped_.end(), [&](const DroppedGoal& d) {
+        return d.bills == bills && (bills || Distance(d.at, goal_) < 0.3f);
+    });
+    if (known == dropped_.end()) known = dropped_.insert(dropped_.end(), {goal_, bills, 0, 0});
+    const double period = GOAL_DROPPED_FOR * static_cast<double>(1 << std::min(known->times, 5));
+    known->until = now + period;
+    ++known->times;
+    Engine::Log::Info(Engine::Str("Autoplay: giving up on ", bills ? "the bills" : "the goal", " at (", goal_.x, ", ",
+                                  goal_.y, ") for ", period, " s"));
     followedAim_ = Aim::None;
     return true;
 }

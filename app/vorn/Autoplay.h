@@ -32,8 +32,9 @@ public:
     /// video's countdown).
     static constexpr double AD_WATCH_SECONDS = 2.0;
     /// Seconds the bot keeps one goal (other than the sell machine) before it gives up on it,
-    /// and seconds it then leaves that place alone.
-    static constexpr double GOAL_TIMEOUT = 5.0;
+    /// and seconds it then leaves that goal alone; each time it gives up on the same goal again
+    /// it leaves it twice as long.
+    static constexpr double GOAL_TIMEOUT = 4.0;
     static constexpr double GOAL_DROPPED_FOR = 30.0;
 
     explicit Autoplay(unsigned seed = 7) : random_(seed) {}
@@ -54,7 +55,9 @@ private:
     bool NearBomb(Vorn::Gameplay& gameplay, Engine::Vec2 p) const;
     /// Gives up on a goal kept too long without getting there; true when it did.
     bool DropStaleGoal(double now);
-    bool Dropped(Engine::Vec2 p) const;
+    /// The bills count as one goal, the stack (a bill out of reach keeps the next ones out of
+    /// reach too); anything else is known by its place.
+    bool Dropped(Engine::Vec2 p, bool bill = false) const;
 
     std::mt19937 random_;
     double lastTap_ = -1e9;
@@ -78,7 +81,9 @@ private:
     double followedSince_ = 0;
     struct DroppedGoal {
         Engine::Vec2 at;
+        bool bills;
         double until;
+        int times;
     };
     std::vector<DroppedGoal> dropped_;
 };

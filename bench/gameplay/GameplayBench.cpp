@@ -196,7 +196,8 @@ void BM_PlayLargestLevel(benchmark::State& state) {
         }
         state.SetIterationTime(simulated / 1000.0);
     }
-    if (!won) state.SkipWithError("the bot did not win the level within 36,000 frames");
+    // Reported, not skipped: a failed run would hide its counters, which are worth seeing then.
+    state.SetLabel(won ? "won" : "NOT WON within 36,000 frames");
     state.counters["won"] = won ? 1 : 0;
     state.counters["frames"] = frames;
     state.counters["pieces"] = pieces;

@@ -74,12 +74,15 @@ const MeshRenderer::DrawState& MeshRenderer::StateForFrame(uint64_t frame) const
     if (draw_.frame == frame) return draw_;
     draw_.frame = frame;
     Node* node = GetNode();
-    const Mesh* mesh = node ? GetMesh() : nullptr;
+    // No filter came, went or changed its mesh since the last look: the mesh is the same.
+    const bool sameFilters = draw_.mesh && draw_.filterChanges == MeshFilter::Changes();
+    const Mesh* mesh = sameFilters ? draw_.mesh : node ? GetMesh() : nullptr;
     draw_.geometry = mesh ? mesh->Geometry().get() : nullptr;
     if (!draw_.geometry) {
         draw_.mesh = nullptr;
         return draw_;
     }
+    draw_.filterChanges = MeshFilter::Changes();
     draw_.world = node->GetWorld();
     draw_.layer = node->Layer();
     draw_.uvBase = mesh->UvOffset();

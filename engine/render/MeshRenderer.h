@@ -28,13 +28,22 @@ namespace Engine {
 
 class MeshFilter : public Component {
 public:
+    MeshFilter() { ++changes_; }
+    ~MeshFilter() override { ++changes_; }
     static void DeclareType(TypeBuilder<MeshFilter>& t) { t.Field("mesh", &MeshFilter::mesh_); }
 
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+        mesh_ = std::move(mesh);
+        ++changes_;
+    }
+    /// Counts filters made, destroyed and given another mesh: while it stands still, every
+    /// renderer still draws the mesh it found last.
+    static uint64_t Changes() { return changes_; }
 
 private:
     std::shared_ptr<Mesh> mesh_;
+    static inline uint64_t changes_ = 0;
 };
 
 /// The layout field "material" of a renderer: reading it sets the renderer's first material.
@@ -105,6 +114,7 @@ public:
         const World* world = nullptr;
         uint64_t transformVersion = 0; ///< of the node, when the box was made
         uint64_t meshVersion = 0;
+        uint64_t filterChanges = 0;    ///< MeshFilter::Changes() when the mesh was looked up
         Bounds bounds;                 ///< world-space box of the mesh
         Vec2 uvBase;
         int layer = 0;
