@@ -7,6 +7,7 @@
 #include "engine/core/MainLoop.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunSeed.h"
 
 #include <random>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     static constexpr double GOAL_TIMEOUT = 4.0;
     static constexpr double GOAL_DROPPED_FOR = 30.0;
 
-    explicit Autoplay(unsigned seed = 7) : random_(seed) {}
+    Autoplay() : random_(Engine::RunSeed::Generator("Autoplay")) {}
 
     void BeginFrame() override;
 
