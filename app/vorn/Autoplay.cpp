@@ -145,6 +145,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
             return true;
         }
     }
+    if (ChooseUpgrade(tornado, Engine::Time::UnscaledTime())) return true;
     if (level == nullptr) return false;
     if (Engine::Node* next = level->nextLevel ? level->nextLevel->GetNode() : nullptr;
         next && next->ActiveInHierarchy() && !Dropped(Ground(next))) {
@@ -192,7 +193,9 @@ bool Autoplay::CloseAd(double now) {
     // then press its close button.
     if (adSeen_ < 0) adSeen_ = now;
     Release();
-    if (now - adSeen_ >= AD_WATCH_SECONDS && now - lastTap_ >= TAP_INTERVAL) {
+    // A rewarded video runs to the end of its countdown ("Reward in 12 s"), or it pays nothing.
+    const bool counting = ad->CountdownText().rfind("Reward in", 0) == 0;
+    if (!counting && now - adSeen_ >= AD_WATCH_SECONDS && now - lastTap_ >= TAP_INTERVAL) {
         lastTap_ = now;
         if (auto* rect = close->GetNode()->GetComponent<Engine::RectTransform>()) {
             const Engine::UiRect r = rect->ScreenRect();
@@ -210,11 +213,12 @@ bool Autoplay::Dropped(Engine::Vec2 p, bool bill) const {
 }
 
 bool Autoplay::DropStaleGoal(double now) {
-    // Unloading takes as long as the trunk is full; every other goal is taken within moments
+    // Unloading takes as long as the trunk is full, buying as long as the coins last (with a
+    // pause of its own when a tap buys nothing); every other goal is taken within moments
     // once the tornado is there. One kept longer is out of reach (a bill above the tornado's
     // reach, a piece behind a wall): leave it for a while, longer each time, and go for the next.
     const bool same = aim_ == followedAim_ && (aim_ == Aim::Bill || Distance(goal_, followed_) <= 0.3f);
-    if (aim_ == Aim::None || aim_ == Aim::Sell || !same) {
+    if (aim_ == Aim::None || aim_ == Aim::Sell || aim_ == Aim::Upgrade || !same) {
         followed_ = goal_;
         followedAim_ = aim_;
         followedSince_ = now;
@@ -265,7 +269,8 @@ void Autoplay::BeginFrame() {
         if (DropStaleGoal(now) && !ChooseGoal(*gameplay, *tornado)) aim_ = Aim::None;
         if (now >= nextReport_) {
             nextReport_ = now + 5.0;
-            static const char* names[] = {"nothing", "a piece", "a stickman", "the sell machine", "a bill", "the next zone"};
+            static const char* names[] = {"nothing",       "a piece",       "a stickman", "the sell machine",
+                                          "a bill",        "the next zone", "the upgrade pad"};
             Engine::Log::Info(Engine::Str("Autoplay: at (", at.x, ", ", at.y, "), heading for ", names[static_cast<int>(aim_)],
                                           " at (", goal_.x, ", ", goal_.y, ")"));
         }
@@ -274,6 +279,7 @@ void Autoplay::BeginFrame() {
         Release();
         return;
     }
+    if (BuyUpgrades(*tornado, now)) return;
 
     // Stuck against something: take a short detour in a random direction.
     if (now - lastCheck_ >= 1.0) {

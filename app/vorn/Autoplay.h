@@ -1,7 +1,7 @@
 // The autoplay bot: plays the game through the same inputs a player has, a finger on the virtual
 // joystick and taps on the screen. It reads the scene only to decide where to go: pieces to break,
-// the sell machine when the trunk is full, bills to collect, bombs to keep away from, and the
-// next-level zone once it shows.
+// the sell machine when the trunk is full, bills to collect, the upgrade pad when the coins buy
+// an upgrade, bombs to keep away from, and the next-level zone once it shows.
 #pragma once
 
 #include "engine/core/MainLoop.h"
@@ -29,8 +29,8 @@ public:
     static constexpr double TAP_INTERVAL = 1.0;
     /// How close (ground distance beyond a bomb's radius) the bot lets the tornado come to a bomb.
     static constexpr float BOMB_CLEARANCE = 1.6f;
-    /// Seconds the bot watches an ad before it presses the close button (past a rewarded
-    /// video's countdown).
+    /// Seconds the bot watches an ad before it presses the close button (a rewarded video also
+    /// to the end of its countdown).
     static constexpr double AD_WATCH_SECONDS = 2.0;
     /// Seconds the bot keeps one goal (other than the sell machine) before it gives up on it,
     /// and seconds it then leaves that goal alone; each time it gives up on the same goal again
@@ -43,7 +43,7 @@ public:
     void BeginFrame() override;
 
 private:
-    enum class Aim { None, Piece, Stickman, Sell, Bill, Next };
+    enum class Aim { None, Piece, Stickman, Sell, Bill, Next, Upgrade };
 
     void Tap(Engine::Vec2 screen);
     /// Presses an ad's close button once it has been watched; true while an ad is up.
@@ -59,6 +59,11 @@ private:
     /// The bills count as one goal, the stack (a bill out of reach keeps the next ones out of
     /// reach too); anything else is known by its place.
     bool Dropped(Engine::Vec2 p, bool bill = false) const;
+    // Upgrades (AutoplayUpgrades.cpp).
+    /// Heads for the upgrade pad when the coins buy the next upgrade; true when it does.
+    bool ChooseUpgrade(Vorn::Tornado& tornado, double now);
+    /// On the pad with the upgrade screen up: taps the card to buy. True while it is busy there.
+    bool BuyUpgrades(Vorn::Tornado& tornado, double now);
 
     std::mt19937 random_;
     double lastTap_ = -1e9;
@@ -87,6 +92,11 @@ private:
         int times;
     };
     std::vector<DroppedGoal> dropped_;
+    // Upgrades: when the last card was tapped, the levels then, and a pause after a tap that
+    // bought nothing (no video to be had, say).
+    double lastUpgradeTap_ = -1e9;
+    int levelsAtTap_ = 0;
+    double upgradesPausedUntil_ = 0;
 };
 
 } // namespace VornApp

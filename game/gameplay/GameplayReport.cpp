@@ -36,6 +36,7 @@ void AddGameplayReport(nlohmann::json& report) {
     report["coinsEarned"] = stats ? stats->coinsEarned : 0;
     report["billsCollected"] = stats ? stats->billsCollected : 0;
     report["objectsSold"] = stats ? stats->objectsSold : 0;
+    report["upgradesBought"] = stats ? stats->upgradesBought : 0;
 }
 
 } // namespace Vorn

@@ -6,6 +6,7 @@ void RegisterGameplayComponents() {
     RegisterControllerComponents();
     RegisterTornadoComponents();
     RegisterActorComponents();
+    RegisterUpgradeComponents();
 }
 
 } // namespace Vorn

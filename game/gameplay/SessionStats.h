@@ -1,5 +1,5 @@
 // What happened in this run of the game, for the run report and the tools: levels won and lost,
-// objects sold, bills collected and coins earned. Nothing here is saved; it starts at zero with
+// objects sold, bills collected, coins earned and upgrades bought. Nothing here is saved; it starts at zero with
 // the process.
 #pragma once
 
@@ -14,6 +14,8 @@ public:
     int objectsSold = 0;
     int billsCollected = 0;
     int coinsEarned = 0;
+    /// Statistic levels gained on the upgrade screen, with coins or videos.
+    int upgradesBought = 0;
     /// Milliseconds the last level took to set up (gameplay controller Init).
     double levelInitMs = 0;
 

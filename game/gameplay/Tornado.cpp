@@ -53,15 +53,6 @@ void Show(const Engine::Handle<Engine::Node>& node, bool active) {
     if (Engine::Node* n = node.Get()) n->SetActive(active);
 }
 
-/// The endless turn about the vertical axis of the effect and spinner nodes.
-void Spin(Engine::Node* node, float secondsPerTurn) {
-    if (node == nullptr) return;
-    Engine::Tweens::LocalRotate(node, {0, 360, 0}, secondsPerTurn, Engine::RotateMode::FastBeyond360)
-        ->SetRelative()
-        .SetEase(Engine::Ease::Linear)
-        .SetLoops(-1, Engine::LoopType::Restart);
-}
-
 Level* CurrentLevel() {
     Gameplay* gameplay = Gameplay::Instance();
     return gameplay ? gameplay->Level() : nullptr;
@@ -141,8 +132,9 @@ bool Tornado::EnsureSetUp() {
     if (level == nullptr) return false;
     setUp_ = true;
 
-    for (size_t i = 0; i < fx1.size(); ++i) Spin(fx1[i].Get(), (1 + 0.5f * static_cast<float>(i)) * 0.5f);
+    for (size_t i = 0; i < fx1.size(); ++i) Spin(fx1[i].Get(), SpinnerTurn(i));
     for (const auto& n : fx2) Spin(n.Get(), 6);
+    if (Engine::Node* funnel = fx.Get()) funnelScale_ = funnel->LocalScale();
 
     agent = GetNode()->GetComponent<Engine::NavMeshAgent>();
     if (!agent) Missing("no navigation agent on the tornado's node; it cannot move");
@@ -161,30 +153,13 @@ bool Tornado::EnsureSetUp() {
         if (car.Get() != selected) car->GetNode()->SetActive(false);
 
     spinners.clear();
-    if (selected == nullptr) {
-        Missing("no active vehicle matches the tornado's typeCar; no spinners and no trunk");
-    } else {
-        if (EffectParent* effects = selected->effectParent.Get()) {
-            spinners = effects->listSpiner;
-        }
-        if (spinners.empty()) Missing("the selected vehicle has no spinner nodes");
-        for (size_t i = 0; i < spinners.size(); ++i)
-            Spin(spinners[i].Get(), (1 + 0.5f * static_cast<float>(i)) * 0.5f);
-        if (TrunkController* box = selected->trunk.Get()) {
-            trunk = box->GetNode();
-            row = box->row;
-            collumb = box->collumb;
-            scaleFragment = box->scaleFragment;
-            currentScaleX = box->localScaleX;
-            currentScaleZ = box->localScaleZ;
-        } else {
-            Missing("the selected vehicle has no TrunkController");
-        }
-    }
+    if (selected == nullptr) Missing("no active vehicle matches the tornado's typeCar; no spinners and no trunk");
+    else UseVehicle(*selected);
 
     UpdateCapacity();
     UpdatePower();
     UpdateRange();
+    statsShown_ = true;
     return true;
 }
 
@@ -243,6 +218,9 @@ void Tornado::MktUpdate() {
         if (car && car.Get() != next) car->GetNode()->SetActive(false);
     next->GetNode()->SetActive(true);
     typeCar = next->typeCar;
+    // The load and the flights move with the switch: the hidden vehicle's spinners and trunk
+    // would carry them out of sight.
+    UseVehicle(*next);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,6 +242,7 @@ void Tornado::UpdatePower() {
     timeSuck = config.startTimeSuck -
                config.percentUpdatePower * static_cast<float>(level - 1) * config.startTimeSuck;
     Engine::Log::Info(Engine::Str("Tornado suck time: ", timeSuck));
+    ShowPower();
 }
 
 void Tornado::UpdateRange() {
@@ -273,6 +252,7 @@ void Tornado::UpdateRange() {
     destroyRadius = config.startRange + config.percentUpdateRange * static_cast<float>(level - 1) * config.startRange;
     suckRadius = 2 * destroyRadius;
     Engine::Log::Info(Engine::Str("Tornado destroy radius: ", destroyRadius, ", suck radius: ", suckRadius));
+    ShowRange();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -457,17 +437,19 @@ void Tornado::Land(Engine::Node* object, const std::function<void()>& onDestroye
     if (Engine::Node* box = trunk.Get()) object->SetParent(box, true);
     else Missing("no trunk node; carried objects stay in the funnel");
     goInTrunk.emplace_back(object);
-    const int k = static_cast<int>(goInTrunk.size()) - 1;
+    PlaceInTrunk(object, static_cast<int>(goInTrunk.size()) - 1);
+    if (onDestroyed) onDestroyed();
+}
+
+void Tornado::PlaceInTrunk(Engine::Node* object, int k) {
     object->SetLocalRotation(Engine::Quat::Identity());
     object->SetLocalScale({scaleFragment, scaleFragment, scaleFragment});
-
     if (row < 1 || collumb < 1) Missing("the trunk grid has no rows or no columns; one place per layer is used");
     const StackSlot at = SlotOf(k, row, collumb);
     const float s = scaleFragment;
     object->SetLocalPosition({s / 2 - currentScaleX / 2 + TRUNK_PITCH * static_cast<float>(at.column),
                               s / 2 + TRUNK_PITCH * static_cast<float>(at.layer),
                               currentScaleZ / 2 - s / 2 - TRUNK_PITCH * static_cast<float>(at.row)});
-    if (onDestroyed) onDestroyed();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -485,8 +467,7 @@ void Tornado::OnTriggerEnter(Engine::Collider& other) {
     if (other.CompareTag("Money")) {
         CollectMoney(other);
     } else if (other.CompareTag("Upgrade")) {
-        // The upgrade screen opens here once it exists; until then only the arrow goes.
-        Show(upgradeArrow, false);
+        EnterUpgradeZone(other);
     }
 }
 
@@ -498,8 +479,10 @@ void Tornado::OnTriggerStay(Engine::Collider& other) {
     }
 }
 
-// Leaving the upgrade zone will close the upgrade screen; nothing else happens on leaving a zone.
-void Tornado::OnTriggerExit(Engine::Collider&) {}
+// Leaving the upgrade zone closes the upgrade screen; nothing else happens on leaving a zone.
+void Tornado::OnTriggerExit(Engine::Collider& other) {
+    if (other.CompareTag("Upgrade")) LeaveUpgradeZone(other);
+}
 
 void Tornado::Sell() {
     // Destroyed objects cannot be sold; they leave the trunk's list without a trace.
@@ -575,6 +558,8 @@ void Tornado::Halt() {
     // The steering stops with the level: the agent would keep the joystick's last velocity.
     if (Engine::Rigidbody* b = body.Get()) b->SetVelocity({});
     if (Engine::NavMeshAgent* a = agent.Get()) a->SetVelocity({});
+    // No upgrades once the level has ended.
+    CloseUpgrade();
 }
 
 void Tornado::Win() {

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/RunSeed.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/tween/Tween.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/Vehicle.h"
 #include "game/voxel/Fragment.h"
@@ -37,8 +38,13 @@ public:
 
     /// Runs the tick unless the level has ended. Called by the gameplay controller once per frame.
     void DoFrame();
-    /// Switches to the next vehicle model in `listCar` (nothing on the last one).
+    /// Switches to the next vehicle model in `listCar` (nothing on the last one). The load in the
+    /// trunk and the objects still flying in move to the new vehicle's trunk and spinners.
     void MktUpdate();
+    /// There is a vehicle after the current one in `listCar`.
+    bool CanSwitchVehicle() const;
+    /// The upgrade screen is open (or asked for) because the tornado stands in the upgrade zone.
+    bool InUpgradeZone() const { return upgradeOpen_; }
     void UpdateCapacity();
     void UpdatePower();
     void UpdateRange();
@@ -105,6 +111,7 @@ protected:
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerStay(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
+    void OnDestroy() override;
 
 private:
     /// Runs the set-up once, as soon as the gameplay controller has its level (the order of first
@@ -132,6 +139,23 @@ private:
     /// one zone with several of its colliders, and each zone acts once per step.
     bool FirstInStep(int zone);
     Engine::Node* RandomSpinner();
+    /// Puts the k-th carried object on its place in the trunk grid.
+    void PlaceInTrunk(Engine::Node* object, int k);
+
+    // Vehicle, upgrade zone and the visible side of the statistics (TornadoUpgrades.cpp).
+    /// Seconds per turn of the i-th staggered effect or spinner node.
+    static float SpinnerTurn(size_t i) { return (1 + 0.5f * static_cast<float>(i)) * 0.5f; }
+    /// Starts the endless turn of an effect or spinner node (once per node), at the power's pace.
+    void Spin(Engine::Node* node, float secondsPerTurn);
+    /// Takes the vehicle's spinners and trunk grid, and moves what is carried or flying in there.
+    void UseVehicle(CarController& car);
+    void EnterUpgradeZone(Engine::Collider& zone);
+    void LeaveUpgradeZone(Engine::Collider& zone);
+    void CloseUpgrade();
+    /// Power spins the funnel faster; range widens it.
+    void ShowPower();
+    void ShowRange();
+    float SpinPace() const;
     /// Logs a missing layout reference once per tornado.
     void Missing(const char* what);
 
@@ -140,6 +164,17 @@ private:
     std::mt19937 rng_{Engine::RunSeed::Generator("Tornado")};
     uint64_t zoneStep_[2] = {UINT64_MAX, UINT64_MAX};
     std::vector<std::string> reported_;
+    struct Spinning {
+        Engine::Handle<Engine::Node> node;
+        Engine::TweenPtr tween;
+    };
+    std::vector<Spinning> spins_;
+    Engine::Vec3 funnelScale_{1, 1, 1};
+    /// The statistics have been set up; later changes are shown with an animation.
+    bool statsShown_ = false;
+    /// Upgrade zone colliders touching the tornado (one entry per touching pair).
+    std::vector<Engine::Handle<Engine::Collider>> upgradeZones_;
+    bool upgradeOpen_ = false;
 };
 
 } // namespace Vorn

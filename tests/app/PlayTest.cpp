@@ -11,6 +11,7 @@
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/SellMachine.h"
 #include "game/gameplay/SessionStats.h"
+#include "game/gameplay/UIUpgrade.h"
 #include "game/gameplay/Tornado.h"
 #include "game/persistence/Profile.h"
 #include "game/scenes/SceneManager.h"
@@ -64,7 +65,15 @@ TEST(Play, TheBotWinsTheFirstLevelAndTheNextRunStartsAtTheSecondWithItsCoins) {
         EXPECT_GT(stats.objectsSold, 0);
         EXPECT_GT(stats.billsCollected, 0);
         coins = Profile::Instance()->CoinAmount();
-        EXPECT_EQ(coins, stats.coinsEarned) << "a fresh profile's coins are all earned in this run";
+        // A fresh profile's coins are all earned in this run, less what the bot spent on upgrades
+        // (no video level is reached in the first level).
+        int spent = 0;
+        for (UpgradeStat stat : {UpgradeStat::Power, UpgradeStat::Range, UpgradeStat::Capacity})
+            for (int level = 1; level < UpgradeLevel(stat); ++level)
+                spent += UpgradePrice(Gameplay::CurrentTuning(), stat, level);
+        EXPECT_EQ(coins + spent, stats.coinsEarned);
+        EXPECT_EQ(stats.upgradesBought, Profile::Instance()->LevelPower() + Profile::Instance()->LevelRange() +
+                                            Profile::Instance()->LevelCapacity() - 3);
         EXPECT_GT(coins, 0);
         EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
         game->Shutdown();

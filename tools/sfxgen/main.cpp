@@ -1,7 +1,7 @@
 // vorn-sfxgen: writes the game's sound effects as 16-bit mono WAV files, synthesised from tones,
 // envelopes and a little noise, so that every sound of the game is our own.
 //
-//   vorn-sfxgen OUT_DIR      writes OUT_DIR/game_over.wav, coin_collect.wav and equip.wav
+//   vorn-sfxgen OUT_DIR      writes OUT_DIR/game_over.wav, coin_collect.wav, equip.wav and upgrade.wav
 //
 // The output is the same on every run (the noise comes from a fixed-seed generator).
 #include <cmath>
@@ -77,6 +77,17 @@ Samples Equip() {
     return s;
 }
 
+// A quick rising arpeggio with a bright tail: a level bought.
+Samples Upgrade() {
+    Samples s;
+    Swish(s, 0.00, 0.12, 0.5, 0.3);
+    Tone(s, 0.00, 0.09, 523, 523, 0.45, 10);   // C5
+    Tone(s, 0.07, 0.09, 659, 659, 0.45, 10);   // E5
+    Tone(s, 0.14, 0.09, 784, 784, 0.45, 10);   // G5
+    Tone(s, 0.21, 0.35, 1047, 1175, 0.5, 7);   // C6 lifting to D6
+    return s;
+}
+
 Samples GameOver() {
     Samples s;
     Tone(s, 0.00, 0.24, 392, 392, 0.5, 3);       // G4
@@ -128,7 +139,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::pair<const char*, std::function<Samples()>> sounds[] = {
-        {"game_over", GameOver}, {"coin_collect", CoinCollect}, {"equip", Equip}};
+        {"game_over", GameOver}, {"coin_collect", CoinCollect}, {"equip", Equip}, {"upgrade", Upgrade}};
     for (const auto& [name, make] : sounds) {
         std::filesystem::path file = dir / (std::string(name) + ".wav");
         if (!WriteWav(file, make())) {

@@ -98,13 +98,12 @@ TEST(TrunkController, GridIsTheFootprintOverThePieceSizeRoundedHalfToEven) {
 TEST(TornadoVehicle, MktUpdateMovesToTheNextModelButNotPastTheLast) {
     TornadoWorld w;
     Vorn::Tornado* t = w.Start({TypeCar::Car, TypeCar::Magnet, TypeCar::Hole}, TypeCar::Car);
-    Engine::Node* trunk = t->trunk.Get();
     t->MktUpdate();
     EXPECT_EQ(t->typeCar, TypeCar::Magnet);
     EXPECT_FALSE(t->listCar[0]->GetNode()->ActiveSelf());
     EXPECT_TRUE(t->listCar[1]->GetNode()->ActiveSelf());
     EXPECT_FALSE(t->listCar[2]->GetNode()->ActiveSelf());
-    EXPECT_EQ(t->trunk.Get(), trunk) << "the trunk chosen at set-up stays";
+    EXPECT_EQ(t->trunk.Get(), t->listCar[1]->trunk->GetNode()) << "the trunk of the vehicle in view";
     t->MktUpdate();
     EXPECT_EQ(t->typeCar, TypeCar::Hole);
     t->MktUpdate();
