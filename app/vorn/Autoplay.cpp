@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -19,6 +18,7 @@
 #include "game/gameplay/Tornado.h"
 #include "game/voxel/Level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -133,7 +133,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
         float best = std::numeric_limits<float>::max();
         for (const auto& b : machine->listMoney) {
             const Engine::Node* bill = b.Get();
-            if (bill == nullptr || !bill->ActiveInHierarchy()) continue;
+            if (bill == nullptr || !bill->ActiveInHierarchy() || Dropped(Ground(bill), true)) continue;
             const float d = Distance(Ground(bill), at);
             if (d < best) {
                 best = d;
@@ -147,7 +147,8 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
     }
     if (ChooseUpgrade(tornado, Engine::Time::UnscaledTime())) return true;
     if (level == nullptr) return false;
-    if (Engine::Node* next = level->nextLevel ? level->nextLevel->GetNode() : nullptr; next && next->ActiveInHierarchy()) {
+    if (Engine::Node* next = level->nextLevel ? level->nextLevel->GetNode() : nullptr;
+        next && next->ActiveInHierarchy() && !Dropped(Ground(next))) {
         goal_ = Ground(next);
         aim_ = Aim::Next;
         return true;
@@ -157,7 +158,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
     float best = std::numeric_limits<float>::max();
     auto consider = [&](Engine::Vec2 p, Aim aim, float bias) {
         const float d = Distance(p, at) + bias;
-        if (d >= best || NearBomb(gameplay, p)) return; // the bomb test only for a better one
+        if (d >= best || NearBomb(gameplay, p) || Dropped(p)) return; // tests only for a better one
         best = d;
         goal_ = p;
         aim_ = aim;
@@ -182,12 +183,7 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
 }
 
 bool Autoplay::CloseAd(double now) {
-    // Looking for an ad walks the whole scene: do it a few times a second, not every frame.
-    if (!ad_ && now >= nextAdLook_) {
-        nextAdLook_ = now + 0.25;
-        if (Engine::World* world = Engine::World::Current()) ad_ = world->FindObjectOfType<Platform::AdOverlay>();
-    }
-    Platform::AdOverlay* ad = ad_.Get();
+    Platform::AdOverlay* ad = Platform::AdOverlay::Shown();
     Engine::Button* close = ad ? ad->CloseButton() : nullptr;
     if (close == nullptr || !close->GetNode()->ActiveInHierarchy()) {
         adSeen_ = -1;
@@ -206,6 +202,40 @@ bool Autoplay::CloseAd(double now) {
             Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
         }
     }
+    return true;
+}
+
+bool Autoplay::Dropped(Engine::Vec2 p, bool bill) const {
+    const double now = Engine::Time::UnscaledTime();
+    for (const DroppedGoal& d : dropped_)
+        if (d.until > now && d.bills == bill && (bill || Distance(d.at, p) < 0.3f)) return true;
+    return false;
+}
+
+bool Autoplay::DropStaleGoal(double now) {
+    // Unloading takes as long as the trunk is full, buying as long as the coins last (with a
+    // pause of its own when a tap buys nothing); every other goal is taken within moments
+    // once the tornado is there. One kept longer is out of reach (a bill above the tornado's
+    // reach, a piece behind a wall): leave it for a while, longer each time, and go for the next.
+    const bool same = aim_ == followedAim_ && (aim_ == Aim::Bill || Distance(goal_, followed_) <= 0.3f);
+    if (aim_ == Aim::None || aim_ == Aim::Sell || aim_ == Aim::Upgrade || !same) {
+        followed_ = goal_;
+        followedAim_ = aim_;
+        followedSince_ = now;
+        return false;
+    }
+    if (now - followedSince_ < GOAL_TIMEOUT) return false;
+    const bool bills = aim_ == Aim::Bill;
+    auto known = std::find_if(dropped_.begin(), dropped_.end(), [&](const DroppedGoal& d) {
+        return d.bills == bills && (bills || Distance(d.at, goal_) < 0.3f);
+    });
+    if (known == dropped_.end()) known = dropped_.insert(dropped_.end(), {goal_, bills, 0, 0});
+    const double period = GOAL_DROPPED_FOR * static_cast<double>(1 << std::min(known->times, 5));
+    known->until = now + period;
+    ++known->times;
+    Engine::Log::Info(Engine::Str("Autoplay: giving up on ", bills ? "the bills" : "the goal", " at (", goal_.x, ", ",
+                                  goal_.y, ") for ", period, " s"));
+    followedAim_ = Aim::None;
     return true;
 }
 
@@ -236,6 +266,7 @@ void Autoplay::BeginFrame() {
     if (now >= nextChoice_) {
         nextChoice_ = now + 0.25;
         if (!ChooseGoal(*gameplay, *tornado)) aim_ = Aim::None;
+        if (DropStaleGoal(now) && !ChooseGoal(*gameplay, *tornado)) aim_ = Aim::None;
         if (now >= nextReport_) {
             nextReport_ = now + 5.0;
             static const char* names[] = {"nothing",       "a piece",       "a stickman", "the sell machine",

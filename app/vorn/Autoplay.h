@@ -10,6 +10,7 @@
 #include "engine/core/RunSeed.h"
 
 #include <random>
+#include <vector>
 
 namespace Platform {
 class AdOverlay;
@@ -31,6 +32,11 @@ public:
     /// Seconds the bot watches an ad before it presses the close button (a rewarded video also
     /// to the end of its countdown).
     static constexpr double AD_WATCH_SECONDS = 2.0;
+    /// Seconds the bot keeps one goal (other than the sell machine) before it gives up on it,
+    /// and seconds it then leaves that goal alone; each time it gives up on the same goal again
+    /// it leaves it twice as long.
+    static constexpr double GOAL_TIMEOUT = 4.0;
+    static constexpr double GOAL_DROPPED_FOR = 30.0;
 
     Autoplay() : random_(Engine::RunSeed::Generator("Autoplay")) {}
 
@@ -48,6 +54,11 @@ private:
     bool ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado);
     Engine::Vec2 AvoidBombs(Vorn::Gameplay& gameplay, Engine::Vec2 from, Engine::Vec2 direction) const;
     bool NearBomb(Vorn::Gameplay& gameplay, Engine::Vec2 p) const;
+    /// Gives up on a goal kept too long without getting there; true when it did.
+    bool DropStaleGoal(double now);
+    /// The bills count as one goal, the stack (a bill out of reach keeps the next ones out of
+    /// reach too); anything else is known by its place.
+    bool Dropped(Engine::Vec2 p, bool bill = false) const;
     // Upgrades (AutoplayUpgrades.cpp).
     /// Heads for the upgrade pad when the coins buy the next upgrade; true when it does.
     bool ChooseUpgrade(Vorn::Tornado& tornado, double now);
@@ -58,8 +69,6 @@ private:
     double lastTap_ = -1e9;
     double playingSince_ = -1;
     double adSeen_ = -1;
-    double nextAdLook_ = 0;
-    Engine::Handle<Platform::AdOverlay> ad_;
     bool fingerDown_ = false;
     int framesHeld_ = 0;
     Engine::Vec2 anchor_;
@@ -72,6 +81,17 @@ private:
     Engine::Vec2 detour_;
     double nextChoice_ = 0;
     double nextReport_ = 0;
+    // The goal being followed and since when; places given up on, each until a moment.
+    Engine::Vec2 followed_;
+    Aim followedAim_ = Aim::None;
+    double followedSince_ = 0;
+    struct DroppedGoal {
+        Engine::Vec2 at;
+        bool bills;
+        double until;
+        int times;
+    };
+    std::vector<DroppedGoal> dropped_;
     // Upgrades: when the last card was tapped, the levels then, and a pause after a tap that
     // bought nothing (no video to be had, say).
     double lastUpgradeTap_ = -1e9;

@@ -1,15 +1,18 @@
 // Play on the largest level, the whole game running headless with the null renderer on the main
-// thread, the autoplay bot driving the tornado through the joystick as a player would.
+// thread, the autoplay bot driving the tornado through the joystick as a player would, until the
+// bot has won the level.
 //
-// Budgets (one core, null renderer):
+// Budgets (one core, null renderer, release):
 // - BM_LevelStart: from the request to reload the gameplay screen to its first playable frame
-//   (screen layout, level instantiation, shapes, navigation mesh, tornado set-up) at most 300 ms.
-// - BM_SimulationFrame: the simulation of one frame while the tornado clears the level (physics
+//   (screen layout, level instantiation, shapes, navigation mesh, tornado set-up) at most 80 ms.
+// - BM_PlayLargestLevel: the simulation of one frame while the bot clears the level (physics
 //   steps with the tornado's tick, suction and triggers, the per-frame hooks with the tornado's
-//   second tick, navigation, tweens and delayed calls, the after-frame hooks) at most 4 ms at the
-//   99th percentile: the time from the start of the frame's simulation to the end of its
-//   after-frame hooks, leaving out input and the bot before it and drawing after it. The whole
-//   frame is reported beside it. Counters give p50/p99/max over one minute of play.
+//   second tick, navigation, tweens and delayed calls) at most 0.4 ms at the median and 1.5 ms
+//   at the 99th percentile: the time from the start of the frame's simulation to the end of its
+//   tweens, leaving out input and the bot before it and drawing after it. Beside it: the whole
+//   frame, the bot's own time, and the after-frame hooks with the render walk (null backend).
+//   The bot must win the level within 36,000 frames (ten minutes of play).
+#include "app/vorn/Autoplay.h"
 #include "app/vorn/GameRuntime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -22,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,24 +36,60 @@
 
 namespace {
 
-constexpr double LEVEL_START_BUDGET_MS = 300;
-constexpr double FRAME_P99_BUDGET_MS = 4;
+constexpr double LEVEL_START_BUDGET_MS = 80;
+constexpr double SIMULATION_P50_BUDGET_MS = 0.4;
+constexpr double SIMULATION_P99_BUDGET_MS = 1.5;
+constexpr int MAX_FRAMES = 36000;
 
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-/// Times the simulation part of each frame: added after every other system, so its BeginFrame
-/// runs after input, the bot and the scene loader, and its AfterUpdate after the after-frame hooks.
+/// Times the parts of each frame: added after every other system, so its BeginFrame runs after
+/// input, the bot and the scene loader, its AfterUpdate after the tweens, and its Render after
+/// the renderer's.
 class SimulationTimer : public Engine::FrameSystem {
 public:
     void BeginFrame() override { start_ = Clock::now(); }
-    void AfterUpdate() override { last = Ms(Clock::now() - start_); }
+    void AfterUpdate() override {
+        const auto now = Clock::now();
+        last = Ms(now - start_);
+        updated_ = now;
+    }
+    void Render() override { lastRender = Ms(Clock::now() - updated_); }
     double last = 0;
+    double lastRender = 0; ///< after-frame hooks and the render walk
 
 private:
     Clock::time_point start_;
+    Clock::time_point updated_;
 };
+
+/// The autoplay bot, timed.
+class TimedAutoplay : public Engine::FrameSystem {
+public:
+    void BeginFrame() override {
+        const auto t0 = Clock::now();
+        bot_.BeginFrame();
+        last = Ms(Clock::now() - t0);
+    }
+    double last = 0;
+
+private:
+    VornApp::Autoplay bot_;
+};
+
+double At(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+double PeakRssMb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 /// The game, booted into a scratch data folder, waiting at the home screen of its first level.
 struct Game {
@@ -63,9 +103,9 @@ struct Game {
         o.headless = true;
         o.renderer = "null";
         o.fixedDt = 1.0 / 60.0;
-        o.autoplay = true;
         o.assetsDir = VORN_ASSETS_DIR;
         runtime = std::make_unique<VornApp::GameRuntime>(o, data);
+        bot = runtime->Loop().AddSystem(std::make_unique<TimedAutoplay>());
         timer = runtime->Loop().AddSystem(std::make_unique<SimulationTimer>());
         ok = runtime->Start() && StepUntil([] { return Vorn::Gameplay::Instance() && Vorn::Gameplay::Instance()->Level(); }, 600);
     }
@@ -99,6 +139,7 @@ struct Game {
 
     std::filesystem::path data;
     std::unique_ptr<VornApp::GameRuntime> runtime;
+    TimedAutoplay* bot = nullptr;
     SimulationTimer* timer = nullptr;
     bool ok = false;
 };
@@ -123,41 +164,58 @@ void BM_LevelStart(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStart)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_SimulationFrame(benchmark::State& state) {
+void BM_PlayLargestLevel(benchmark::State& state) {
     Game game;
     if (!game.ok) {
         state.SkipWithError("the game did not reach its first level");
         return;
     }
     game.StartLargestLevel();
-    // The bot taps to play; let it start and reach the level's objects.
-    game.StepUntil([] { return Vorn::Gameplay::Instance() && Vorn::Gameplay::Instance()->Playing(); }, 600);
-    for (int i = 0; i < 120; ++i) game.runtime->Loop().Frame();
-    std::vector<double> simulation, whole;
+    const int level = Vorn::Profile::Instance()->Level();
+    std::vector<double> simulation, whole, bot, render;
+    int frames = 0;
+    bool won = false;
+    int pieces = 0, captured = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        game.runtime->Loop().Frame();
-        whole.push_back(Ms(Clock::now() - t0));
-        simulation.push_back(game.timer->last);
-        state.SetIterationTime(simulation.back() / 1000.0);
+        double simulated = 0;
+        for (frames = 0; frames < MAX_FRAMES && !won; ++frames) {
+            const auto t0 = Clock::now();
+            game.runtime->Loop().Frame();
+            whole.push_back(Ms(Clock::now() - t0));
+            bot.push_back(game.bot->last);
+            render.push_back(game.timer->lastRender);
+            won = Vorn::Profile::Instance()->Level() != level;
+            if (auto* g = Vorn::Gameplay::Instance(); g && g->Level() && !won) {
+                pieces = g->Level()->FragmentCount();
+                captured = g->Level()->SuckedFragmentCount();
+                // Only frames in play: the home screen before it and the win sequence after it
+                // simulate nothing of the level.
+                if (g->Playing()) simulation.push_back(game.timer->last);
+            }
+            simulated += game.timer->last;
+        }
+        state.SetIterationTime(simulated / 1000.0);
     }
-    auto at = [](std::vector<double> v, double q) {
-        if (v.empty()) return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-    };
-    state.counters["p50_ms"] = at(simulation, 0.5);
-    state.counters["p99_ms"] = at(simulation, 0.99);
-    state.counters["max_ms"] = at(simulation, 1.0);
-    state.counters["frame_p99_ms"] = at(whole, 0.99);
-    state.counters["budget_p99_ms"] = FRAME_P99_BUDGET_MS;
-    if (auto* g = Vorn::Gameplay::Instance(); g && g->Level()) {
-        state.counters["pieces"] = g->Level()->FragmentCount();
-        state.counters["captured"] = g->Level()->SuckedFragmentCount();
-    }
+    // Reported, not skipped: a failed run would hide its counters, which are worth seeing then.
+    state.SetLabel(won ? "won" : "NOT WON within 36,000 frames");
+    state.counters["won"] = won ? 1 : 0;
+    state.counters["frames"] = frames;
+    state.counters["pieces"] = pieces;
+    state.counters["captured"] = captured;
+    state.counters["sim_p50_ms"] = At(simulation, 0.5);
+    state.counters["sim_p99_ms"] = At(simulation, 0.99);
+    state.counters["sim_max_ms"] = At(simulation, 1.0);
+    state.counters["frame_p50_ms"] = At(whole, 0.5);
+    state.counters["frame_p99_ms"] = At(whole, 0.99);
+    state.counters["bot_p50_ms"] = At(bot, 0.5);
+    state.counters["bot_p99_ms"] = At(bot, 0.99);
+    state.counters["render_p50_ms"] = At(render, 0.5);
+    state.counters["render_p99_ms"] = At(render, 0.99);
+    state.counters["peak_rss_mb"] = PeakRssMb();
+    state.counters["budget_p50_ms"] = SIMULATION_P50_BUDGET_MS;
+    state.counters["budget_p99_ms"] = SIMULATION_P99_BUDGET_MS;
 }
-// One minute of play at 60 frames a second.
-BENCHMARK(BM_SimulationFrame)->UseManualTime()->Iterations(3600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayLargestLevel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

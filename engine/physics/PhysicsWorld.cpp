@@ -166,6 +166,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->children_.clear();
         b->triggers_.clear();
         b->world_ = nullptr;
+        b->awakeIndex_ = -1;
         b->registered_ = b->inWorld_ = b->pending_ = false;
     }
     for (Collider* c : colliders) {
@@ -526,6 +527,36 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& b) {
     bodies_.push_back(&b);
     b.inWorld_ = true;
     b.awake_ = true;
+    // A kinematic body starts awake so that it meets what it was put down on, then sleeps.
+    if (b.isKinematic && !Inert(b)) WakeKinematic(b);
+}
+
+void PhysicsWorld::WakeKinematic(Rigidbody& b) {
+    b.movedAt_ = stepCount_;
+    if (!b.inWorld_ || Inert(b)) return;
+    // Bullet counts a kinematic body as static for sleeping: it never falls asleep by itself,
+    // and a plain activate() does not wake it, so both are done here.
+    b.rb_->forceActivationState(ACTIVE_TAG);
+    if (b.awakeIndex_ >= 0) return;
+    b.awakeIndex_ = static_cast<int>(awakeKinematic_.size());
+    awakeKinematic_.push_back(&b);
+}
+
+void PhysicsWorld::SleepStillKinematics() {
+    // A body moved before step k pushes with the velocity of that move during step k; step k + 1
+    // derives a velocity of zero from its unchanged pose, after which it may sleep like a static
+    // collider. Sleeping before that would leave the move's velocity in the contacts.
+    for (size_t i = 0; i < awakeKinematic_.size();) {
+        Rigidbody& b = *awakeKinematic_[i];
+        if (b.movedAt_ + 1 < stepCount_) {
+            b.rb_->setLinearVelocity(btVector3(0, 0, 0));
+            b.rb_->setAngularVelocity(btVector3(0, 0, 0));
+            b.rb_->forceActivationState(ISLAND_SLEEPING);
+            SwapRemove(awakeKinematic_, b, &Rigidbody::awakeIndex_);
+        } else {
+            ++i;
+        }
+    }
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& b) {
@@ -533,6 +564,7 @@ void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& b) {
     WakeAround(*b.rb_);
     world_->removeRigidBody(b.rb_.get());
     SwapRemove(bodies_, b, &Rigidbody::index_);
+    if (b.awakeIndex_ >= 0) SwapRemove(awakeKinematic_, b, &Rigidbody::awakeIndex_);
     b.inWorld_ = false;
 }
 
@@ -597,8 +629,12 @@ void PhysicsWorld::SyncFromNodes(bool capturePrevious) {
                 continue;
             }
             // A kinematic body keeps its previous pose so that the step derives its velocity.
-            if (!b->isKinematic) rb.setInterpolationWorldTransform(t);
-            rb.activate();
+            if (b->isKinematic) {
+                WakeKinematic(*b);
+            } else {
+                rb.setInterpolationWorldTransform(t);
+                rb.activate();
+            }
             world_->updateSingleAabb(&rb);
             b->interpolating_ = false;
         }
@@ -698,6 +734,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     SyncFromNodes(true);
     world_->stepSimulation(dt, 0, dt);
     ++stepCount_;
+    SleepStillKinematics();
     WriteBack();
 }
 

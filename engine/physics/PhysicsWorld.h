@@ -125,6 +125,10 @@ private:
     /// Kinematic, detecting no collisions and carrying no trigger: out of the simulation.
     static bool Inert(const Rigidbody& b);
     void AddBodyToWorld(Rigidbody& b);
+    /// A kinematic body whose node moved: awake until a step has seen it still.
+    void WakeKinematic(Rigidbody& b);
+    /// Puts to sleep the kinematic bodies that the step just run saw standing still.
+    void SleepStillKinematics();
     void RemoveBodyFromWorld(Rigidbody& b);
     int FlagsOf(const Collider& c) const;
     int FlagsOf(const Rigidbody& b) const;
@@ -150,6 +154,7 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<Rigidbody*> bodies_;     // in the world
+    std::vector<Rigidbody*> awakeKinematic_; // kinematic bodies in the world that are not asleep
     std::vector<Collider*> standalone_;  // own collision objects in the world
     std::vector<Rigidbody*> pendingBodies_;
     std::vector<Collider*> pendingColliders_;

@@ -216,7 +216,9 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-    if (Live()) rb_->activate(true);
+    if (!Live()) return;
+    if (isKinematic) world_->WakeKinematic(*this);
+    else rb_->activate(true);
 }
 
 Vec3 Rigidbody::Position() const {

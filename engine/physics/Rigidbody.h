@@ -3,7 +3,9 @@
 //  - Dynamic bodies are moved by the simulation; after each physics step their pose is written
 //    back to the node. Moving the node of a dynamic body teleports it (its velocity is kept).
 //  - Kinematic bodies follow their node: moving the node moves the body, which pushes dynamic
-//    bodies out of its way. Forces do not act on them.
+//    bodies out of its way. Forces do not act on them. A kinematic body whose node has not moved
+//    since the last step sleeps (the step then neither re-bounds it nor derives its velocity)
+//    and wakes the moment its node moves.
 //  - A body is in the physics world while its node is active in hierarchy and the component is
 //    enabled; it comes back where its node is, at rest, when it is enabled again.
 //  - With interpolation on, the node shows the pose between the last two physics steps that
@@ -149,6 +151,8 @@ private:
     int layer_ = -1;
     bool registered_ = false;
     int pendingIndex_ = -1; // place in the world's list of things to (re)build
+    int awakeIndex_ = -1;   // place in the world's list of kinematic bodies awake, if there
+    uint64_t movedAt_ = 0;  // a kinematic body: physics steps run when its node last moved
     bool pending_ = false;
     bool shapeDirty_ = true;
     bool inWorld_ = false;

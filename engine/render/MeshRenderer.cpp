@@ -70,6 +70,32 @@ Mesh* MeshRenderer::GetMesh() const {
     return f ? f->SharedMesh().get() : nullptr;
 }
 
+const MeshRenderer::DrawState& MeshRenderer::StateForFrame(uint64_t frame) const {
+    if (draw_.frame == frame) return draw_;
+    draw_.frame = frame;
+    Node* node = GetNode();
+    // No filter came, went or changed its mesh since the last look: the mesh is the same.
+    const bool sameFilters = draw_.mesh && draw_.filterChanges == MeshFilter::Changes();
+    const Mesh* mesh = sameFilters ? draw_.mesh : node ? GetMesh() : nullptr;
+    draw_.geometry = mesh ? mesh->Geometry().get() : nullptr;
+    if (!draw_.geometry) {
+        draw_.mesh = nullptr;
+        return draw_;
+    }
+    draw_.filterChanges = MeshFilter::Changes();
+    draw_.world = node->GetWorld();
+    draw_.layer = node->Layer();
+    draw_.uvBase = mesh->UvOffset();
+    const uint64_t version = node->TransformVersion();
+    if (mesh != draw_.mesh || version != draw_.transformVersion || mesh->Version() != draw_.meshVersion) {
+        draw_.mesh = mesh;
+        draw_.transformVersion = version;
+        draw_.meshVersion = mesh->Version();
+        draw_.bounds = mesh->GetBounds().Transformed(node->LocalToWorld());
+    }
+    return draw_;
+}
+
 Bounds MeshRenderer::WorldBounds() const {
     Mesh* m = GetMesh();
     if (!m || !GetNode()) return {};

@@ -28,13 +28,22 @@ namespace Engine {
 
 class MeshFilter : public Component {
 public:
+    MeshFilter() { ++changes_; }
+    ~MeshFilter() override { ++changes_; }
     static void DeclareType(TypeBuilder<MeshFilter>& t) { t.Field("mesh", &MeshFilter::mesh_); }
 
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+        mesh_ = std::move(mesh);
+        ++changes_;
+    }
+    /// Counts filters made, destroyed and given another mesh: while it stands still, every
+    /// renderer still draws the mesh it found last.
+    static uint64_t Changes() { return changes_; }
 
 private:
     std::shared_ptr<Mesh> mesh_;
+    static inline uint64_t changes_ = 0;
 };
 
 /// The layout field "material" of a renderer: reading it sets the renderer's first material.
@@ -95,6 +104,24 @@ public:
     /// Every active and enabled renderer (all worlds).
     static const std::vector<MeshRenderer*>& All();
 
+    /// What the renderer needs of this one in a frame, worked out by the frame's first camera
+    /// and reused by the others; the world box is recomputed only when the node moved or the
+    /// mesh changed since it was last worked out.
+    struct DrawState {
+        uint64_t frame = 0;            ///< the frame it is for
+        const Mesh* mesh = nullptr;    ///< null: nothing to draw this frame
+        const MeshGeometry* geometry = nullptr;
+        const World* world = nullptr;
+        uint64_t transformVersion = 0; ///< of the node, when the box was made
+        uint64_t meshVersion = 0;
+        uint64_t filterChanges = 0;    ///< MeshFilter::Changes() when the mesh was looked up
+        Bounds bounds;                 ///< world-space box of the mesh
+        Vec2 uvBase;
+        int layer = 0;
+    };
+    /// This frame's draw state (`frame` counts the renderer's frames, from 1).
+    const DrawState& StateForFrame(uint64_t frame) const;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -109,6 +136,7 @@ private:
     bool reflectionProbes = true;
     bool allowOcclusionWhenDynamic = true;
     mutable Handle<MeshFilter> filter_;
+    mutable DrawState draw_;
     int slot_ = -1;
 };
 

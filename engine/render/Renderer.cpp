@@ -128,6 +128,7 @@ FrameStats RenderSystem::DrawFrame() {
     if (Light* light = Light::Active(); light && light->GetNode() && light->GetNode()->GetWorld() == &world_)
         light->Publish();
     backend_->BeginFrame(Screen::Width(), Screen::Height());
+    ++frame_;
 
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::AllCameras())
@@ -184,17 +185,15 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
     int lastBatch = -1;
 
     for (MeshRenderer* r : MeshRenderer::All()) {
-        Node* node = r->GetNode();
-        if (!node || node->GetWorld() != &world_) continue;
-        if (((static_cast<uint32_t>(mask) >> node->Layer()) & 1u) == 0) continue;
-        Mesh* mesh = r->GetMesh();
-        if (!mesh) continue;
-        const MeshGeometry* geometry = mesh->Geometry().get();
-        if (!geometry) continue;
-        const Mat4& model = node->LocalToWorld();
-        Bounds wb = mesh->GetBounds().Transformed(model);
+        // The first camera of the frame works out each renderer's state, the others reuse it.
+        const MeshRenderer::DrawState& state = r->StateForFrame(frame_);
+        if (!state.mesh || state.world != &world_) continue;
+        if (((static_cast<uint32_t>(mask) >> state.layer) & 1u) == 0) continue;
+        const Bounds& wb = state.bounds;
         if (!Visible(wb, planes)) continue;
-        Vec2 uvBase = mesh->UvOffset();
+        const MeshGeometry* geometry = state.geometry;
+        const Mat4& model = r->GetNode()->LocalToWorld();
+        const Vec2 uvBase = state.uvBase;
         for (const auto& mp : r->SharedMaterials()) {
             const Material* m = mp.get();
             if (!m) continue;

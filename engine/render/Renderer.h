@@ -92,6 +92,7 @@ private:
     };
     std::vector<SourceDraw> sourceDraws_;
 
+    uint64_t frame_ = 0; // frames drawn, for the renderers' per-frame draw state
     FrameStats last_;
     std::vector<FrameStats> history_;
 };

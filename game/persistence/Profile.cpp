@@ -38,16 +38,29 @@ void Profile::OnCreate() {
 }
 
 void Profile::OnUpdate() {
+    LogSaveErrors();
     if (!modifed) return;
     modifed = false;
     Save();
 }
 
+void Profile::Flush() {
+    if (modifed) {
+        modifed = false;
+        Save();
+    }
+    if (saver) saver->Flush();
+    LogSaveErrors();
+}
+
+void Profile::OnApplicationPause(bool paused) {
+    // A phone may end a backgrounded game without a word.
+    if (paused) Flush();
+}
+
 void Profile::OnServiceQuit() {
     // The last frame's changes would otherwise be lost with the process.
-    if (!modifed) return;
-    modifed = false;
-    Save();
+    Flush();
 }
 
 void Profile::Load() {
@@ -91,8 +104,13 @@ void Profile::Load() {
 
 void Profile::Save() {
     if (!data) return;
-    std::string error;
-    if (!WriteSaveFile(SaveFilePath(), *data, SaveSettings::Passphase(), error))
+    if (!saver) saver = std::make_unique<SaveWorker>();
+    saver->Submit(SaveFilePath(), *data, SaveSettings::Passphase());
+}
+
+void Profile::LogSaveErrors() {
+    if (!saver) return;
+    for (const auto& error : saver->TakeErrors())
         Log::Warning("Profile: the save file could not be written: " + error);
 }
 

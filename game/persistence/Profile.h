@@ -2,15 +2,19 @@
 // values. It loads the save file when it is created, repairs the record against the shop
 // catalogue, announces coin, skin and VIP changes on the event bus, and writes the whole record
 // back at most once per frame after any change (and at quit, if a change is still unwritten).
+// The write runs on a worker thread from a copy of the record (see SaveWorker.h); Flush waits
+// for it, and runs at pause, at quit and at the end of a level.
 // A save file that cannot be decrypted or parsed is kept as "save.dat.bad" and a fresh profile
 // takes its place.
 #pragma once
 
 #include "game/core/Singleton.h"
+#include "game/persistence/SaveWorker.h"
 #include "game/persistence/UserData.h"
 #include "game/ui/ShopData.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace Vorn {
@@ -77,15 +81,19 @@ public:
     bool UpdateHighscore(int level, int score);
     /// Writes the record on the next frame.
     void RequestSave() { modifed = true; }
+    /// Hands over a change not yet written and waits until the save file holds the record.
+    void Flush();
 
 protected:
     void OnCreate() override;
     void OnUpdate() override;
+    void OnApplicationPause(bool paused) override;
     void OnServiceQuit() override;
 
 private:
     void Load();
     void Save();
+    void LogSaveErrors();
     void ResolveCharacterSkin();
     void MarkModified() { modifed = true; }
     /// A plain setter: store the value, mark the record modified (nothing without data).
@@ -100,6 +108,8 @@ private:
     std::optional<Vorn::CharacterSkin> characterSkin;
     /// The record has changed since it was last written.
     bool modifed = false;
+    /// Made with the first save; its destruction writes what still waits.
+    std::unique_ptr<SaveWorker> saver;
 };
 
 } // namespace Vorn

@@ -71,7 +71,10 @@ void InitState::Enter() {
 void WinState::Enter() {
     LogLevelEvent("complete");
     SessionStats::Count(&SessionStats::levelsWon);
-    if (Profile* profile = Profile::Instance()) profile->SetLevel(profile->Level() + 1);
+    if (Profile* profile = Profile::Instance()) {
+        profile->SetLevel(profile->Level() + 1);
+        profile->Flush(); // the level reached is on disk before the next one loads
+    }
     CountPlay();
     ShowInterstitial();
     ReloadGameplayBehindCover();
@@ -81,6 +84,7 @@ void WinState::Enter() {
 void LoseState::Enter() {
     LogLevelEvent("failed");
     SessionStats::Count(&SessionStats::levelsLost);
+    if (Profile* profile = Profile::Instance()) profile->Flush();
     CountPlay();
     VibrateIfOn();
     auto reload = Engine::Tweens::DelayedCall(

@@ -44,7 +44,17 @@ std::string AdOverlay::CountdownLabel(double remaining) {
     return "Reward in " + std::to_string(static_cast<int>(std::ceil(remaining - 1e-9))) + " s";
 }
 
+namespace {
+Handle<AdOverlay>& ShownOverlay() {
+    static Handle<AdOverlay> shown;
+    return shown;
+}
+} // namespace
+
+AdOverlay* AdOverlay::Shown() { return ShownOverlay().Get(); }
+
 void AdOverlay::Build(SimulatedAdNetwork& sdk, AdKind kind) {
+    ShownOverlay() = this;
     sdk_ = &sdk;
     kind_ = kind;
     Node* root = GetNode();

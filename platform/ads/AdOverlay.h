@@ -18,6 +18,9 @@ public:
 
     /// Builds the page below this component's node for one show.
     void Build(SimulatedAdNetwork& sdk, AdKind kind);
+    /// The overlay built last, while it lives (none once it is destroyed): found without
+    /// walking the scene.
+    static AdOverlay* Shown();
     /// Forgets the SDK (the node is going away).
     void Detach() { sdk_ = nullptr; }
 

@@ -153,4 +153,25 @@ TEST(Play, DrivingIntoABombWithTheJoystickLosesTheLevel) {
     EXPECT_EQ(SessionStats::Instance()->levelsWon, 0);
 }
 
+TEST(Play, TheBotGivesUpOnABillItCannotReachAndPlaysOn) {
+    VornTest::TempDir data;
+    Engine::LogCapture log;
+    auto game = StartGame(data.Path(), true);
+    ASSERT_TRUE(RunUntil(*game, [] { return LevelReady() && Gameplay::Instance()->Playing(); }, 600));
+    Tornado* tornado = Gameplay::Instance()->TornadoComponent();
+    SellMachine* machine = tornado->sellMachine.Get();
+    ASSERT_NE(machine, nullptr);
+    // A bill on the stack high above the tornado's reach, beside where the tornado stands.
+    Engine::Node* bill = game->Loop().GetWorld().CreateNode("Unreachable bill");
+    bill->SetPosition({tornado->Position().x + 1.0f, 6.0f, tornado->Position().y});
+    machine->listMoney.emplace_back(bill);
+    const int captured = Gameplay::Instance()->Level()->SuckedFragmentCount();
+    // It goes for it, gives up within a few seconds, and goes on clearing the level.
+    ASSERT_TRUE(RunUntil(*game, [&] { return log.Contains("Autoplay: giving up on the bills"); }, 60 * 8));
+    EXPECT_TRUE(RunUntil(
+        *game, [&] { return Gameplay::Instance()->Level()->SuckedFragmentCount() > captured + 20; }, 60 * 10));
+    EXPECT_TRUE(bill->ActiveInHierarchy());
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
+}
+
 } // namespace

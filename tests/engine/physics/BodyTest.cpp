@@ -147,6 +147,37 @@ TEST_F(PhysicsTest, KinematicBodyPushesDynamicBodiesAside) {
     EXPECT_GT(crate->GetNode()->Position().x, 1.5f);
 }
 
+TEST_F(PhysicsTest, KinematicBodiesSleepAtRestAndWakeToPushWhatTheyTouch) {
+    Ground();
+    Engine::Rigidbody* pusher = Box("Pusher", {-1.2f, 0.5f, 0}, true);
+    Engine::Rigidbody* lift = Box("Lift", {6, 0.5f, 0}, true);
+    Engine::Rigidbody* crate = Box("Crate", {0, 0.5f, 0});
+    Engine::Rigidbody* rider = Box("Rider", {6, 1.5f, 0});
+    Run(3.0);
+    // Nothing moves: the kinematic bodies sleep from their second step on, the crates settle.
+    for (Engine::Rigidbody* b : {pusher, lift, crate, rider}) EXPECT_TRUE(b->IsSleeping()) << b->GetNode()->Name();
+
+    // A sleeping pusher that starts to move wakes, and wakes and pushes the sleeping crate.
+    for (int i = 1; i <= 60; ++i) {
+        pusher->GetNode()->SetPosition({-1.2f + 0.04f * static_cast<float>(i), 0.5f, 0});
+        test.Step();
+        EXPECT_FALSE(pusher->IsSleeping()) << "step " << i;
+    }
+    EXPECT_GT(crate->GetNode()->Position().x, 1.5f);
+    // The lift rises under a sleeping box and carries it up.
+    for (int i = 1; i <= 25; ++i) {
+        lift->GetNode()->SetPosition({6, 0.5f + 0.04f * static_cast<float>(i), 0});
+        test.Step();
+    }
+    EXPECT_GT(rider->GetNode()->Position().y, 2.3f);
+    EXPECT_LT(rider->GetNode()->Position().y, 2.6f);
+    // Still again: both sleep after the one step that sees them at rest.
+    test.Step(2);
+    EXPECT_TRUE(pusher->IsSleeping());
+    EXPECT_TRUE(lift->IsSleeping());
+    EXPECT_NEAR(pusher->Velocity().x, 0.0f, 1e-6f);
+}
+
 struct ForceCase {
     Engine::ForceMode mode;
     float expectedSpeed; // after one step, mass 2, input 10 along x

@@ -99,6 +99,36 @@ TEST(BatchingTest, CullingByFrustumAndLayerMask) {
     EXPECT_EQ(s.drawCalls, 1);
 }
 
+TEST(BatchingTest, CullingFollowsWhatMovedOrChangedSinceTheLastFrame) {
+    RenderLoop r;
+    r.AddCamera({0, 0, -10});
+    Camera* side = r.AddCamera({500, 0, -10});
+    auto m = Material::Create(TestShader());
+    Node* mover = r.AddObject(CubeMesh(), m, {0, 0, 0});
+    Node* child = r.AddObject(CubeMesh(), m, {1, 0, 0});
+    child->SetParent(mover, true);
+    r.AddObject(CubeMesh(), m, {-1, 0, 0}); // never moves
+    EXPECT_EQ(r.Frame().instances, 3);
+    EXPECT_EQ(r.Frame().instances, 3); // the same again from the kept state
+    // The parent moves into the side camera's view and takes its child along.
+    mover->SetPosition({500, 0, 0});
+    EXPECT_EQ(r.Frame().instances, 3);
+    side->SetCullingMask(0);
+    EXPECT_EQ(r.Frame().instances, 1);
+    // An edited mesh is culled by its new bounds, a layer change is seen at once.
+    side->SetCullingMask(0);
+    mover->SetPosition({0, 0, 0});
+    EXPECT_EQ(r.Frame().instances, 3);
+    Mesh* mesh = mover->GetComponent<MeshFilter>()->SharedMesh().get();
+    std::vector<Vec3> away = mesh->Vertices();
+    for (Vec3& p : away) p = p + Vec3{0, 0, -50}; // behind the camera
+    mesh->SetVertices(away);
+    child->SetLayer(5);
+    side->SetCullingMask(1 << 5);
+    child->SetPosition({500, 0, 0});
+    EXPECT_EQ(r.Frame().instances, 2); // the main camera: the one that never moved; the side one: the child
+}
+
 TEST(BatchingTest, EachCameraDrawsItsOwnPassInDepthOrder) {
     RenderLoop r;
     Camera* a = r.AddCamera({0, 0, -10});

@@ -6,6 +6,7 @@
 #include "game/persistence/Preference.h"
 #include "game/persistence/Report.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveWorker.h"
 #include "game/persistence/SkinPrices.h"
 #include "game/presentation/SoundManager.h"
 #include "tests/game/persistence/PersistenceTestSupport.h"
@@ -22,6 +23,12 @@ const std::string FRESH_DOCUMENT =
     R"({"nCoins":0,"level":1,"difficulty":0.0,"tutorial":true,"characterSkin":"skin_01",)"
     R"("characterSkins":["skin_01"],"highscores":[],"round":0,"bonusPlayed":false,"userName":"",)"
     R"("levelPower":1,"levelRange":1,"levelCapacity":1})";
+
+/// Runs frames, then waits for the save thread to write what they handed over.
+void StepAndWait(VornTest::GameTestLoop& t, int frames = 1) {
+    t.Step(frames);
+    Profile::Instance()->Flush();
+}
 
 TEST(Profile, FirstStartGivesAFreshRecordWrittenOnTheNextFrame) {
     VornTest::GameTestLoop t;
@@ -43,7 +50,7 @@ TEST(Profile, FirstStartGivesAFreshRecordWrittenOnTheNextFrame) {
     EXPECT_TRUE(log.Contains("no save file at"));
     EXPECT_FALSE(std::filesystem::exists(t.data.Path() / "save.dat"));
 
-    t.Step();
+    StepAndWait(t);
     const std::string text = ReadAll(t.data.Path() / "save.dat");
     EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
     EXPECT_EQ(ReadSave(t.data.Path()), FRESH_DOCUMENT);
@@ -65,13 +72,13 @@ TEST(Profile, ARiseInCoinsPlaysTheCoinSoundAndEveryChangeIsAnnouncedAndSaved) {
     profile->SetCoinAmount(-30); // spending (no lower bound)
     profile->SetCoinAmount(-30); // no change is still announced
     EXPECT_FALSE(coinSoundAskedFor());
-    t.Step(2);
+    StepAndWait(t, 2);
     EXPECT_EQ(changed.count, 2);
     EXPECT_NE(ReadSave(t.data.Path()).find(R"("nCoins":-30,)"), std::string::npos);
 
     profile->SetCoinAmount(20); // a rise of 50
     EXPECT_TRUE(coinSoundAskedFor());
-    t.Step();
+    StepAndWait(t);
     EXPECT_EQ(changed.count, 3);
     EXPECT_NE(ReadSave(t.data.Path()).find(R"("nCoins":20,)"), std::string::npos);
 }
@@ -154,10 +161,10 @@ TEST(Profile, LoadRepairsTheRecordAgainstTheCatalogueButWritesOnlyWithTheNextCha
         ASSERT_NE(profile->CharacterSkin(), nullptr);
         EXPECT_EQ(profile->CharacterSkin()->id, c.resolved);
         EXPECT_TRUE(profile->Highscores().empty());
-        t.Step(2);
+        StepAndWait(t, 2);
         EXPECT_EQ(ReadAll(t.data.Path() / "save.dat"), before);
         profile->RequestSave();
-        t.Step();
+        StepAndWait(t);
         EXPECT_NE(ReadSave(t.data.Path()).find(std::string(R"("characterSkin":")") + c.equipped + "\""),
                   std::string::npos);
     }
@@ -212,7 +219,7 @@ TEST(Profile, AFileThatDoesNotReadBackIsKeptAsideAndAFreshProfileReplacesIt) {
         EXPECT_EQ(ReadAll(t.data.Path() / "save.dat.bad"), c.content);
         EXPECT_TRUE(log.Contains("kept as save.dat.bad"));
         EXPECT_FALSE(log.Contains(SaveSettings::Passphase()));
-        t.Step();
+        StepAndWait(t);
         EXPECT_EQ(ReadSave(t.data.Path()), FRESH_DOCUMENT);
     }
 }
@@ -220,19 +227,19 @@ TEST(Profile, AFileThatDoesNotReadBackIsKeptAsideAndAFreshProfileReplacesIt) {
 TEST(Profile, ChangesAreWrittenByTheNextFrameAndTheLastOnesAtQuit) {
     VornTest::GameTestLoop t;
     Profile* profile = Profile::Instance();
-    t.Step();
+    StepAndWait(t);
     const auto file = t.data.Path() / "save.dat";
     const std::string first = ReadAll(file);
-    t.Step(3);
+    StepAndWait(t, 3);
     EXPECT_EQ(ReadAll(file), first); // nothing changed, nothing written
 
     profile->SetLevel(3);
     profile->SetLevelPower(2);
     profile->SetUserName("Ana");
-    t.Step();
+    StepAndWait(t);
     const std::string second = ReadAll(file);
     EXPECT_NE(second, first);
-    t.Step();
+    StepAndWait(t);
     EXPECT_EQ(ReadAll(file), second); // written once, not again on later frames
 
     profile->SetLevelCapacity(5);
@@ -240,6 +247,54 @@ TEST(Profile, ChangesAreWrittenByTheNextFrameAndTheLastOnesAtQuit) {
     EXPECT_NE(
         ReadSave(t.data.Path()).find(R"("userName":"Ana","levelPower":2,"levelRange":1,"levelCapacity":5})"),
         std::string::npos);
+}
+
+TEST(Profile, PauseAndLevelEndPutTheRecordOnDiskAtOnceAndFailedWritesAreLogged) {
+    VornTest::GameTestLoop t;
+    Profile* profile = Profile::Instance();
+    StepAndWait(t);
+    profile->SetLevel(4);
+    t.Loop().SetApplicationPaused(true); // no frame follows: the pause itself writes and waits
+    EXPECT_NE(ReadSave(t.data.Path()).find(R"("level":4,)"), std::string::npos);
+    t.Loop().SetApplicationPaused(false);
+
+    // A folder in the file's place: the write fails on the save thread, the warning comes from
+    // the main thread, and the game goes on.
+    std::filesystem::remove(t.data.Path() / "save.dat");
+    std::filesystem::create_directories(t.data.Path() / "save.dat" / "x");
+    Engine::LogCapture log;
+    profile->SetLevel(5);
+    StepAndWait(t);
+    EXPECT_TRUE(log.Contains("the save file could not be written"));
+    EXPECT_EQ(profile->Level(), 5);
+}
+
+TEST(SaveWorker, ChangesCoalesceSoThatOnlyTheNewestWaitingRecordIsWritten) {
+    VornTest::TempDir dir;
+    const auto file = dir.Path() / "save.dat";
+    SaveWorker worker;
+    UserData data = UserData::Fresh();
+    constexpr int SUBMITS = 200;
+    for (int i = 1; i <= SUBMITS; ++i) {
+        data.nCoins = i;
+        worker.Submit(file, data, SaveSettings::Passphase());
+    }
+    worker.Flush();
+    EXPECT_NE(ReadSave(dir.Path()).find(R"("nCoins":200,)"), std::string::npos);
+    // One in flight and one waiting at most: every other record was replaced before its turn.
+    EXPECT_EQ(worker.Written() + worker.Coalesced(), static_cast<uint64_t>(SUBMITS));
+    EXPECT_LT(worker.Written(), static_cast<uint64_t>(SUBMITS));
+    EXPECT_GE(worker.Written(), 1u);
+    EXPECT_TRUE(worker.TakeErrors().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "save.dat.tmp"));
+
+    // Destroying the worker writes what still waits.
+    {
+        SaveWorker last;
+        data.nCoins = 777;
+        last.Submit(file, data, SaveSettings::Passphase());
+    }
+    EXPECT_NE(ReadSave(dir.Path()).find(R"("nCoins":777,)"), std::string::npos);
 }
 
 TEST(Profile, SkinAndVipChangesAreAnnounced) {
@@ -251,7 +306,7 @@ TEST(Profile, SkinAndVipChangesAreAnnounced) {
     EXPECT_EQ(profile->CharacterSkin()->id, "skin_07");
     profile->SetVIP(true);
     profile->SetVIP(true); // unchanged: no announcement
-    t.Step(4);
+    StepAndWait(t, 4);
     EXPECT_EQ(skinChanged.count, 1);
     EXPECT_EQ(vipChanged.count, 1);
     EXPECT_TRUE(profile->VIP());
