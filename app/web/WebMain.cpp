@@ -19,6 +19,8 @@
 using Engine::Log;
 using Engine::Str;
 
+extern "C" void vorn_include_audio_helpers(); // library_vorn.js
+
 namespace {
 
 constexpr const char* ASSETS_FOLDER = "/assets";
@@ -97,6 +99,7 @@ EMSCRIPTEN_KEEPALIVE const char* vorn_status() {
 } // extern "C"
 
 int main() {
+    vorn_include_audio_helpers();
     auto* rt = new WebRuntime(); // lives as long as the page
     g_runtime = rt;
     rt->logSink = Log::AddSink([rt](Engine::LogLevel level, const std::string& text) {

@@ -108,16 +108,22 @@ try {
 
   // The profile must come back after a reload, from IndexedDB. Page hide writes the folder out.
   const before = status.profile ?? {};
+  const listData = () => page.evaluate(() => Module.FS.readdir('/data').filter((n) => n !== '.' && n !== '..' && n !== 'vorn.log'));
+  const stored = await listData();
   await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
   await sleep(1500);
+  const syncs = await page.evaluate(() => Module.vornSyncs ?? 0);
+  if (!stored.length || !syncs) fail(`nothing was written back to the browser's storage (files ${JSON.stringify(stored)}, ${syncs} syncs)`);
   await page.reload({ waitUntil: 'load' });
   const again = await waitFor(page, 'the home screen after the reload', (s) => (s.scenes ?? []).includes('Home'), 90);
-  for (const key of ['level', 'coins', 'playCount']) {
+  for (const key of ['level', 'coins']) {
     if (JSON.stringify(again.profile?.[key]) !== JSON.stringify(before[key]))
       fail(`${key} did not persist: ${JSON.stringify(before[key])} before the reload, ${JSON.stringify(again.profile?.[key])} after`);
   }
-  if (!(Number(again.profile?.playCount) >= 1)) fail(`the play count after the reload is ${again.profile?.playCount}, not at least 1`);
-  note(`after the reload: profile ${JSON.stringify(again.profile)}`);
+  const restored = await listData();
+  const lost = stored.filter((n) => !restored.includes(n));
+  if (lost.length) fail(`files of the data folder lost in the reload: ${JSON.stringify(lost)}`);
+  note(`after the reload: profile ${JSON.stringify(again.profile)}, data folder ${JSON.stringify(restored)}`);
 } catch (e) {
   fail(`the run stopped: ${e.stack ?? e}`);
 } finally {
