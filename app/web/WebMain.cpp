@@ -50,7 +50,6 @@ void RunFrame(void* arg) {
     Platform::Web::SyncIfWritten();
 }
 
-
 void StartGame() {
     WebRuntime* rt = g_runtime;
     rt->game = std::make_unique<VornApp::GameRuntime>(rt->options, Platform::Web::DATA_FOLDER);
@@ -61,11 +60,11 @@ void StartGame() {
         Log::Error("The first screen could not be loaded");
         return;
     }
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE,
-                                             [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
-                                                 if (e->hidden) Platform::Web::SyncNow();
-                                                 return EM_FALSE;
-                                             });
+    emscripten_set_visibilitychange_callback(
+        nullptr, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+            if (e->hidden) Platform::Web::SyncNow();
+            return EM_FALSE;
+        });
     emscripten_set_beforeunload_callback(nullptr, [](int, const void*, void*) -> const char* {
         Platform::Web::SyncNow();
         return nullptr;

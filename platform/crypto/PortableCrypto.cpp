@@ -17,7 +17,9 @@ constexpr std::size_t SHA1_BLOCK = 64;
 // getentropy gives at most this many bytes per call.
 constexpr std::size_t ENTROPY_PIECE = 256;
 
-std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+std::uint32_t Rotl(std::uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 class Sha1 {
 public:
@@ -53,14 +55,19 @@ private:
             w[i] = static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
                    static_cast<std::uint32_t>(p[2]) << 8 | p[3];
         }
-        for (int i = 16; i < 80; ++i) w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        for (int i = 16; i < 80; ++i)
+            w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
         std::uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4];
         for (int i = 0; i < 80; ++i) {
             std::uint32_t f, k;
-            if (i < 20) f = (b & c) | (~b & d), k = 0x5A827999;
-            else if (i < 40) f = b ^ c ^ d, k = 0x6ED9EBA1;
-            else if (i < 60) f = (b & c) | (b & d) | (c & d), k = 0x8F1BBCDC;
-            else f = b ^ c ^ d, k = 0xCA62C1D6;
+            if (i < 20)
+                f = (b & c) | (~b & d), k = 0x5A827999;
+            else if (i < 40)
+                f = b ^ c ^ d, k = 0x6ED9EBA1;
+            else if (i < 60)
+                f = (b & c) | (b & d) | (c & d), k = 0x8F1BBCDC;
+            else
+                f = b ^ c ^ d, k = 0xCA62C1D6;
             const std::uint32_t t = Rotl(a, 5) + f + e + k + w[i];
             e = d, d = c, c = Rotl(b, 30), b = a, a = t;
         }
@@ -88,9 +95,11 @@ public:
             std::copy(key.begin(), key.end(), k.begin());
         }
         std::array<std::uint8_t, SHA1_BLOCK> pad{};
-        for (std::size_t i = 0; i < SHA1_BLOCK; ++i) pad[i] = k[i] ^ 0x36;
+        for (std::size_t i = 0; i < SHA1_BLOCK; ++i)
+            pad[i] = k[i] ^ 0x36;
         inner_.Update(pad);
-        for (std::size_t i = 0; i < SHA1_BLOCK; ++i) pad[i] = k[i] ^ 0x5c;
+        for (std::size_t i = 0; i < SHA1_BLOCK; ++i)
+            pad[i] = k[i] ^ 0x5c;
         outer_.Update(pad);
         SecureWipe(k);
         SecureWipe(pad);
@@ -124,7 +133,8 @@ CryptoResult<Bytes> RandomBytes(std::size_t count) {
     Bytes bytes(count);
     for (std::size_t done = 0; done < count; done += ENTROPY_PIECE) {
         const std::size_t piece = std::min(ENTROPY_PIECE, count - done);
-        if (getentropy(bytes.data() + done, piece) != 0) return CryptoResult<Bytes>::Failure("the random source failed");
+        if (getentropy(bytes.data() + done, piece) != 0)
+            return CryptoResult<Bytes>::Failure("the random source failed");
     }
     return CryptoResult<Bytes>::Success(std::move(bytes));
 }
@@ -132,21 +142,26 @@ CryptoResult<Bytes> RandomBytes(std::size_t count) {
 CryptoResult<Bytes> Pbkdf2HmacSha1(std::string_view password, std::span<const std::uint8_t> salt,
                                    int iterations, std::size_t length) {
     if (iterations < 1) {
-        return CryptoResult<Bytes>::Failure(Engine::Str("PBKDF2 needs at least 1 iteration, not ", iterations));
+        return CryptoResult<Bytes>::Failure(
+            Engine::Str("PBKDF2 needs at least 1 iteration, not ", iterations));
     }
-    if (length > (std::size_t{1} << 32) * 20) return CryptoResult<Bytes>::Failure("PBKDF2 output is too long");
+    if (static_cast<std::uint64_t>(length) > std::uint64_t{0xffffffff} * 20)
+        return CryptoResult<Bytes>::Failure("PBKDF2 output is too long");
     const HmacSha1 prf({reinterpret_cast<const std::uint8_t*>(password.data()), password.size()});
     Bytes key(length);
     for (std::size_t at = 0, block = 1; at < length; at += 20, ++block) {
-        const std::uint8_t index[4] = {static_cast<std::uint8_t>(block >> 24), static_cast<std::uint8_t>(block >> 16),
-                                       static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block)};
+        const std::uint8_t index[4] = {
+            static_cast<std::uint8_t>(block >> 24), static_cast<std::uint8_t>(block >> 16),
+            static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block)};
         Digest u = prf.Mac(salt, index);
         Digest t = u;
         for (int i = 1; i < iterations; ++i) {
             u = prf.Mac(u);
-            for (std::size_t j = 0; j < 20; ++j) t[j] ^= u[j];
+            for (std::size_t j = 0; j < 20; ++j)
+                t[j] ^= u[j];
         }
-        std::copy_n(t.begin(), std::min<std::size_t>(20, length - at), key.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy_n(t.begin(), std::min<std::size_t>(20, length - at),
+                    key.begin() + static_cast<std::ptrdiff_t>(at));
         SecureWipe(t);
         SecureWipe(u);
     }
@@ -162,7 +177,8 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
         std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
         if (n > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
         if (n > 2) group |= bytes[i + 2];
-        for (std::size_t c = 0; c < 4; ++c) text += c <= n ? ALPHABET[(group >> (18 - 6 * c)) & 63] : '=';
+        for (std::size_t c = 0; c < 4; ++c)
+            text += c <= n ? ALPHABET[(group >> (18 - 6 * c)) & 63] : '=';
     }
     return text;
 }
@@ -170,10 +186,12 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
 CryptoResult<Bytes> Base64Decode(std::string_view text) {
     using Result = CryptoResult<Bytes>;
     if (text.size() % 4 != 0) {
-        return Result::Failure(Engine::Str("Base64 text has ", text.size(), " characters, not a multiple of 4"));
+        return Result::Failure(
+            Engine::Str("Base64 text has ", text.size(), " characters, not a multiple of 4"));
     }
     std::size_t padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
+        ++padding;
     const std::size_t dataChars = text.size() - padding;
     Bytes bytes;
     bytes.reserve(text.size() / 4 * 3);
@@ -182,8 +200,9 @@ CryptoResult<Bytes> Base64Decode(std::string_view text) {
     for (std::size_t i = 0; i < dataChars; ++i) {
         const int v = Base64Value(text[i]);
         if (v < 0) {
-            return Result::Failure(text[i] == '=' ? Engine::Str("Base64 padding in the wrong place at offset ", i)
-                                                  : Engine::Str("Base64 text has a bad character at offset ", i));
+            return Result::Failure(text[i] == '='
+                                       ? Engine::Str("Base64 padding in the wrong place at offset ", i)
+                                       : Engine::Str("Base64 text has a bad character at offset ", i));
         }
         bits = (bits << 6) | static_cast<std::uint32_t>(v);
         count += 6;
@@ -199,7 +218,8 @@ CryptoResult<Bytes> Base64Decode(std::string_view text) {
 
 void SecureWipe(std::span<std::uint8_t> bytes) {
     volatile std::uint8_t* p = bytes.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        p[i] = 0;
 }
 
 } // namespace Platform::Portable

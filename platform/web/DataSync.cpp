@@ -22,7 +22,8 @@ EMSCRIPTEN_KEEPALIVE void vorn_data_folder_loaded(int ok) {
 }
 
 EMSCRIPTEN_KEEPALIVE void vorn_data_folder_sync_failed() {
-    Engine::Log::Warning("The data folder could not be written to the browser's storage; will retry after the next save");
+    Engine::Log::Warning(
+        "The data folder could not be written to the browser's storage; will retry after the next save");
     g_written = true;
 }
 
@@ -30,7 +31,9 @@ EMSCRIPTEN_KEEPALIVE void vorn_data_folder_sync_failed() {
 
 namespace Platform {
 
-void detail::AfterDurableWrite() { g_written = true; }
+void detail::AfterDurableWrite() {
+    g_written = true;
+}
 
 namespace Web {
 

@@ -10,7 +10,9 @@ void NavMeshDeleter::operator()(dtNavMesh*) const {}
 void NavMeshDeleter::operator()(dtNavMeshQuery*) const {}
 void NavMeshDeleter::operator()(dtCrowd*) const {}
 
-std::string CheckSettings(const NavBuildSettings&) { return ""; }
+std::string CheckSettings(const NavBuildSettings&) {
+    return "";
+}
 
 NavBuildResult BuildNavMesh(const NavBuildSettings&, const std::vector<Vec3>&, const std::vector<int32_t>&) {
     NavBuildResult result;

@@ -22,20 +22,18 @@ namespace std {
 
 // Missing from this libc++: the compiler builtin does the work.
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
     return __builtin_bit_cast(To, from);
 }
 
 template <class T>
-    requires is_unbounded_array_v<T>
-unique_ptr<T> make_unique_for_overwrite(size_t n) {
+requires is_unbounded_array_v<T> unique_ptr<T> make_unique_for_overwrite(size_t n) {
     return unique_ptr<T>(new remove_extent_t<T>[n]);
 }
 
 template <class T>
-    requires(!is_array_v<T>)
-unique_ptr<T> make_unique_for_overwrite() {
+requires(!is_array_v<T>) unique_ptr<T> make_unique_for_overwrite() {
     return unique_ptr<T>(new T);
 }
 
@@ -48,7 +46,8 @@ template <class F> to_chars_result ShortestToChars(char* first, char* last, F va
     int length = 0;
     for (int digits = 1; digits <= maxDigits; ++digits) {
         length = snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        F back = sizeof(F) == sizeof(float) ? static_cast<F>(strtof(text, nullptr)) : static_cast<F>(strtod(text, nullptr));
+        F back = sizeof(F) == sizeof(float) ? static_cast<F>(strtof(text, nullptr))
+                                            : static_cast<F>(strtod(text, nullptr));
         if (back == value) break;
     }
     if (length < 0 || length > last - first) return {last, errc::value_too_large};
@@ -58,7 +57,8 @@ template <class F> to_chars_result ShortestToChars(char* first, char* last, F va
 
 template <class F> from_chars_result FromChars(const char* first, const char* last, F& value) {
     // strtod wants a terminated string, and accepts more than from_chars does (spaces, "+", hex).
-    if (first == last || *first == ' ' || *first == '+' || last - first > 400) return {first, errc::invalid_argument};
+    if (first == last || *first == ' ' || *first == '+' || last - first > 400)
+        return {first, errc::invalid_argument};
     string text(first, last);
     if (text.find_first_of("xXpP") != string::npos) return {first, errc::invalid_argument};
     char* end = nullptr;

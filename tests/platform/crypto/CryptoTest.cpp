@@ -143,7 +143,8 @@ TEST(PortableCrypto, AgreesWithOpenSslOnRandomInput) {
     std::mt19937 rng(7);
     for (int round = 0; round < 40; ++round) {
         Bytes data(static_cast<std::size_t>(rng() % 200));
-        for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+        for (auto& b : data)
+            b = static_cast<std::uint8_t>(rng());
         const std::string password(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 3));
         const std::size_t length = 1 + rng() % 70;
         const int iterations = 1 + static_cast<int>(rng() % 50);

@@ -9,4 +9,6 @@
 #define GL_FRAMEBUFFER_SRGB 0x8DB9
 #endif
 
-inline bool epoxy_is_desktop_gl() { return false; }
+inline bool epoxy_is_desktop_gl() {
+    return false;
+}
