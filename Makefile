@@ -4,7 +4,7 @@ PRESET ?= dev
 JOBS   ?= $(shell nproc)
 BUILD_DIR = $(if $(filter asan,$(PRESET)),build-asan,$(if $(filter release,$(PRESET)),build-release,build))
 
-.PHONY: all deps configure build play test bench clean
+.PHONY: all deps configure build play test bench clean web test-web
 
 all: build
 
@@ -25,6 +25,13 @@ test: build
 
 bench: build
 	@./scripts/run-benchmarks $(BUILD_DIR)/bin
+
+# The browser build (build-web/, libraries cached in build-web/deps) and its test in headless chromium.
+web:
+	@JOBS=$(JOBS) ./scripts/build-web
+
+test-web:
+	@./scripts/test-web
 
 clean:
 	rm -rf build build-asan build-release

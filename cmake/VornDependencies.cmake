@@ -1,5 +1,9 @@
 # Finds every third-party library the game links against. All come from Debian packages
 # installed by scripts/install-deps; nothing is downloaded at build time.
+if(EMSCRIPTEN)
+  include(VornWebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)

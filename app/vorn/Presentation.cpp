@@ -14,7 +14,11 @@ using Engine::Str;
 Presentation::Presentation(Engine::MainLoop& loop, const Options& options) : loop_(loop), options_(options) {
     Engine::RenderOptions ro;
     ro.backend = options.renderer == "null" ? Engine::RenderOptions::Null : Engine::RenderOptions::Gl;
+#ifdef __EMSCRIPTEN__
+    const bool display = true; // the page's canvas
+#else
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
     ro.headless = options.headless;
     if (!options.headless && !display) {
         Log::Warning("No display found; running headless");

@@ -66,7 +66,7 @@ void MainLoop::Frame() {
     auto workEnd = clock::now();
     frameTimesMs_.push_back(std::chrono::duration<float, std::milli>(workEnd - start).count());
 
-    if (fixedFrameTime_ <= 0 && clock_.targetFrameRate > 0) {
+    if (fixedFrameTime_ <= 0 && !pacedExternally_ && clock_.targetFrameRate > 0) {
         auto budget = std::chrono::duration<double>(1.0 / clock_.targetFrameRate);
         auto due = start + std::chrono::duration_cast<clock::duration>(budget);
         if (due > workEnd) std::this_thread::sleep_until(due);

@@ -69,6 +69,9 @@ public:
     /// Steps a fixed frame time instead of measuring real time (deterministic runs); 0 measures.
     void SetFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }
     double FixedFrameTime() const { return fixedFrameTime_; }
+    /// The caller paces the frames (a browser's animation frame): Frame() never waits for the
+    /// target frame rate.
+    void SetPacedExternally(bool external) { pacedExternally_ = external; }
 
     /// Runs one frame.
     void Frame();
@@ -97,6 +100,7 @@ private:
     std::vector<std::function<void()>> frameEndCallbacks_;
     std::vector<float> frameTimesMs_;
     double fixedFrameTime_ = 0;
+    bool pacedExternally_ = false;
     bool quitRequested_ = false;
     bool paused_ = false;
     bool shutDown_ = false;

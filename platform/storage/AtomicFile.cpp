@@ -1,6 +1,8 @@
 // Temp file, fsync, rename, fsync of the folder.
 #include "platform/storage/AtomicFile.h"
 
+#include "platform/storage/detail/DurableWrite.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -61,6 +63,7 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
         ::fsync(dir);
         ::close(dir);
     }
+    detail::AfterDurableWrite();
     return true;
 }
 

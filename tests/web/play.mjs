@@ -1,0 +1,136 @@
+// Plays the browser build in Debian's chromium (headless, WebGL 2 on SwiftShader) as a player
+// would: waits for the home screen, taps to play, holds a drag for 5 s, screenshots the canvas,
+// reads the page's status, then reloads and checks that the profile came back from the browser's
+// storage. Any console error or page error fails the run.
+// Usage: node play.mjs BUILD_WEB_FOLDER OUT_FOLDER
+import puppeteer from 'puppeteer-core';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [buildDir, outDir] = process.argv.slice(2);
+const failures = [];
+const fail = (what) => { failures.push(what); console.log(`test-web: FAIL ${what}`); };
+const note = (what) => console.log(`test-web: ${what}`);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [path.join(here, 'serve.mjs'), buildDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.stdout.on('data', (d) => {
+      const m = /listening (\d+)/.exec(String(d));
+      if (m) resolve({ server, port: Number(m[1]) });
+    });
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+}
+
+async function waitFor(page, what, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  let status = {};
+  while (Date.now() < end) {
+    status = await page.evaluate(() => (window.vornStatus ? window.vornStatus() : {})).catch(() => ({}));
+    if (test(status)) return status;
+    await sleep(250);
+  }
+  fail(`timed out after ${seconds} s waiting for ${what}; last status: ${JSON.stringify({ scenes: status.scenes, errors: status.errors, frame: status.frame })}`);
+  return status;
+}
+
+// The UI element's centre in page pixels (UI rects are in the 1080 x 1920 reference space).
+async function centreOf(page, status, uiPath) {
+  const entry = (status.ui ?? []).find((e) => e.path === uiPath);
+  if (!entry) return null;
+  const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  const [x, y, w, h] = entry.rect;
+  return { x: box[0] + ((x + w / 2) / 1080) * box[2], y: box[1] + ((y + h / 2) / 1920) * box[3] };
+}
+
+async function openPage(browser, url, errors) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 540, height: 960, isMobile: true, hasTouch: true });
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  // The server may take a moment to answer: the first load is retried.
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      await page.goto(url, { waitUntil: 'load', timeout: 30000 });
+      return page;
+    } catch (e) {
+      if (attempt >= 5) throw e;
+      note(`load attempt ${attempt} failed (${e.message}); retrying`);
+      await sleep(1000);
+    }
+  }
+}
+
+const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const profileDir = mkdtempSync(path.join(tmpdir(), 'vorn-chromium-'));
+const { server, port } = await startServer();
+const url = `http://127.0.0.1:${port}/vorn.html`;
+const errors = [];
+let browser;
+try {
+  browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profileDir,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--autoplay-policy=no-user-gesture-required', '--no-first-run'],
+  });
+  note(`chromium ${await browser.version()} at ${url}`);
+  const page = await openPage(browser, url, errors);
+  const home = await waitFor(page, 'the home screen', (s) => (s.scenes ?? []).includes('Home') && (s.ui ?? []).some((e) => e.path === 'Home/TapToPlay'), 90);
+  note(`home after frame ${home.frame}: scenes ${JSON.stringify(home.scenes)}, profile ${JSON.stringify(home.profile)}`);
+
+  const tap = await centreOf(page, home, 'Home/TapToPlay');
+  if (!tap) fail('no Home/TapToPlay on the home screen');
+  else await page.touchscreen.tap(tap.x, tap.y);
+  const playing = await waitFor(page, 'the gameplay screen', (s) => s.started && !(s.scenes ?? []).includes('Home'), 20);
+  note(`playing: scenes ${JSON.stringify(playing.scenes)}`);
+
+  // Hold a drag for 5 s: the joystick steers the tornado.
+  const x = 270, y = 640;
+  await page.touchscreen.touchStart(x, y);
+  for (let i = 1; i <= 50; ++i) {
+    await page.touchscreen.touchMove(x + Math.min(i, 10) * 8, y - Math.min(i, 10) * 8);
+    await sleep(100);
+  }
+  await page.touchscreen.touchEnd();
+  const canvas = await page.$('#canvas');
+  await canvas.screenshot({ path: path.join(outDir, 'test-web-gameplay.png') });
+  const status = await page.evaluate(() => window.vornStatus());
+  delete status.ui;
+  writeFileSync(path.join(outDir, 'test-web-status.json'), JSON.stringify(status, null, 2));
+  note(`status: frame ${status.frame}, p50 ${status.frameMsP50} ms, p99 ${status.frameMsP99} ms, scenes ${JSON.stringify(status.scenes)}, profile ${JSON.stringify(status.profile)}`);
+  if ((status.errors ?? []).length) fail(`the game logged errors: ${status.errors.join(' | ')}`);
+
+  // The profile must come back after a reload, from IndexedDB. Page hide writes the folder out.
+  const before = status.profile ?? {};
+  const listData = () => page.evaluate(() => Module.FS.readdir('/data').filter((n) => n !== '.' && n !== '..' && n !== 'vorn.log'));
+  const stored = await listData();
+  await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+  await sleep(1500);
+  const syncs = await page.evaluate(() => Module.vornSyncs ?? 0);
+  if (!stored.length || !syncs) fail(`nothing was written back to the browser's storage (files ${JSON.stringify(stored)}, ${syncs} syncs)`);
+  await page.reload({ waitUntil: 'load' });
+  const again = await waitFor(page, 'the home screen after the reload', (s) => (s.scenes ?? []).includes('Home'), 90);
+  for (const key of ['level', 'coins']) {
+    if (JSON.stringify(again.profile?.[key]) !== JSON.stringify(before[key]))
+      fail(`${key} did not persist: ${JSON.stringify(before[key])} before the reload, ${JSON.stringify(again.profile?.[key])} after`);
+  }
+  const restored = await listData();
+  const lost = stored.filter((n) => !restored.includes(n));
+  if (lost.length) fail(`files of the data folder lost in the reload: ${JSON.stringify(lost)}`);
+  note(`after the reload: profile ${JSON.stringify(again.profile)}, data folder ${JSON.stringify(restored)}`);
+} catch (e) {
+  fail(`the run stopped: ${e.stack ?? e}`);
+} finally {
+  if (browser) await browser.close();
+  server.kill();
+  rmSync(profileDir, { recursive: true, force: true });
+}
+for (const e of errors) fail(e);
+note(failures.length ? `${failures.length} failure(s)` : 'passed');
+process.exit(failures.length ? 1 : 0);
