@@ -2,8 +2,9 @@
 // values. It loads the save file when it is created, repairs the record against the shop
 // catalogue, announces coin, skin and VIP changes on the event bus, and writes the whole record
 // back at most once per frame after any change (and at quit, if a change is still unwritten).
-// A save file that cannot be decrypted or parsed is kept as "save.dat.bad" and a fresh profile
-// takes its place.
+// A save file that cannot be decrypted or parsed is kept as "save.dat.bad" (earlier such copies
+// as "save.dat.bad.1" and on) and a fresh profile takes its place; one that cannot be read at all
+// (a folder, a FIFO, no permission) is left alone and the fresh profile is not saved.
 #pragma once
 
 #include "game/core/Singleton.h"
@@ -98,6 +99,8 @@ private:
     std::optional<Vorn::CharacterSkin> characterSkin;
     /// The record has changed since it was last written.
     bool modifed = false;
+    /// The save file exists but could not be read: this run never writes over it.
+    bool saveBlocked = false;
 };
 
 } // namespace Vorn
