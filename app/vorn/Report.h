@@ -8,13 +8,14 @@
 #include <vector>
 
 namespace Engine {
+class FrameTimeHistogram;
 class MainLoop;
-}
+} // namespace Engine
 
 namespace VornApp {
 
-/// p50, p99 and max of a list of values (0 when empty). Percentiles by nearest rank.
-nlohmann::json Percentiles(std::vector<float> values);
+/// p50, p99 and max of the frame times (0 when empty). Percentiles by nearest rank.
+nlohmann::json Percentiles(const Engine::FrameTimeHistogram& values);
 
 class RunReport {
 public:

@@ -64,7 +64,7 @@ void MainLoop::Frame() {
     for (auto& fn : frameEndCallbacks_) fn();
 
     auto workEnd = clock::now();
-    frameTimesMs_.push_back(std::chrono::duration<float, std::milli>(workEnd - start).count());
+    frameTimes_.Add(std::chrono::duration<double, std::milli>(workEnd - start).count());
 
     if (fixedFrameTime_ <= 0 && clock_.targetFrameRate > 0) {
         auto budget = std::chrono::duration<double>(1.0 / clock_.targetFrameRate);

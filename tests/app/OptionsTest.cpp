@@ -1,6 +1,7 @@
 // Command-line options: every bad value is refused with a message.
 #include "app/vorn/Options.h"
 #include "app/vorn/Report.h"
+#include "engine/core/FrameTimeHistogram.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,13 @@ TEST(Options, BadValuesAreRefused) {
 }
 
 TEST(Report, PercentilesByNearestRank) {
-    std::vector<float> v;
-    for (int i = 1; i <= 100; ++i) v.push_back(static_cast<float>(i));
+    Engine::FrameTimeHistogram v;
+    EXPECT_EQ(Percentiles(v)["p99"], 0.0);
+    for (int i = 1; i <= 100; ++i) v.Add(i);
     auto p = Percentiles(v);
-    EXPECT_EQ(p["p50"], 50.0);
-    EXPECT_EQ(p["p99"], 99.0);
+    EXPECT_NEAR(p["p50"].get<double>(), 50.0, 0.5);
+    EXPECT_NEAR(p["p99"].get<double>(), 99.0, 0.99);
     EXPECT_EQ(p["max"], 100.0);
-    EXPECT_EQ(Percentiles({})["p99"], 0.0);
 }
 
 } // namespace

@@ -41,3 +41,32 @@ TEST(AssetStore, RefusesPathsOutsideTheRoot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AssetStore, AFailedLoadIsRememberedAndLoggedOnce) {
+    VornTest::TempDir dir;
+    dir.Write("Broken.bin", "x");
+    AssetStore store(dir.Path());
+    int attempts = 0;
+    store.RegisterLoader<TextAsset>({".bin"}, [&attempts](AssetStore&, const std::string&, const std::filesystem::path&) {
+        ++attempts;
+        Log::Error("damaged");
+        return std::shared_ptr<TextAsset>();
+    });
+    LogCapture log;
+    for (const char* path : {"Missing", "Broken"}) {
+        log.Clear();
+        attempts = 0;
+        EXPECT_FALSE(store.Load<TextAsset>(path, /*quiet=*/true)) << path;
+        const int first = log.CountAt(LogLevel::Error);
+        EXPECT_FALSE(store.Load<TextAsset>(path)) << "a later load that is not quiet still says it once";
+        const int second = log.CountAt(LogLevel::Error);
+        EXPECT_GE(second, first + 1) << path;
+        for (int frame = 0; frame < 600; ++frame) EXPECT_FALSE(store.Load<TextAsset>(path));
+        EXPECT_EQ(log.CountAt(LogLevel::Error), second) << path;
+        EXPECT_LE(attempts, 1) << path;
+    }
+}
+
+} // namespace

@@ -47,11 +47,13 @@ protected:
     std::unique_ptr<VornTest::TestLoop> t;
     LogCapture log;
     void SetUp() override { t = std::make_unique<VornTest::TestLoop>(dir.Path()); }
+    /// Each call writes a new file: a failed load of a path is remembered by the store.
     Node* Load(const std::string& json) {
-        dir.Write("T.json", json);
-        t->systems.assets->ReleaseUnused();
-        return Instantiate("T");
+        const std::string name = "T" + std::to_string(++files);
+        dir.Write(name + ".json", json);
+        return Instantiate(name);
     }
+    int files = 0;
 };
 
 TEST_F(LayoutTest, FieldsDeclaredOnceCarryDefaults) {
@@ -99,7 +101,7 @@ TEST_F(LayoutTest, ErrorsNameFileAndNodeAndDoNotStopTheLoad) {
     };
     const Case cases[] = {
         {R"({"nodes":[{"name":"a","children":[{"name":"b","components":[{"type":"Nope"}]}]}]})",
-         "Layout 'T': node 'a/b': unknown component 'Nope'"},
+         "Layout 'T1': node 'a/b': unknown component 'Nope'"},
         {R"({"nodes":[{"name":"a","components":[{"type":"Spinner","sped":1}]}]})",
          "node 'a': component 'Spinner' has no field 'sped'"},
         {R"({"nodes":[{"name":"a","components":[{"type":"Spinner","speed":"fast"}]}]})",
