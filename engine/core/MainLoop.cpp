@@ -1,6 +1,8 @@
 // The frame sequence and frame pacing.
 #include "engine/core/MainLoop.h"
 
+#include "engine/core/QuitSignal.h"
+
 #include <thread>
 
 namespace Engine {
@@ -63,6 +65,7 @@ void MainLoop::Frame() {
     for (auto* s : systems_) s->EndFrame();
     for (auto& fn : frameEndCallbacks_) fn();
 
+    if (QuitSignalled()) quitRequested_ = true;
     auto workEnd = clock::now();
     frameTimes_.Add(std::chrono::duration<double, std::milli>(workEnd - start).count());
 
