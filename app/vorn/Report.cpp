@@ -31,6 +31,17 @@ nlohmann::json RunReport::Build(Engine::MainLoop& loop, double wallSeconds) cons
 bool RunReport::Write(const std::filesystem::path& file, const nlohmann::json& report) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Only a regular file (or none) is replaced; a device, a FIFO or a link is written through,
+    // so "--report /dev/stdout" works and a device node is never swapped for a file.
+    const auto kind = std::filesystem::symlink_status(file, ec).type();
+    if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found) {
+        std::ofstream out(file, std::ios::binary);
+        if (!(out << report.dump(2) << "\n") || !out.flush()) {
+            std::cerr << "vorn: cannot write the report to " << file << "\n";
+            return false;
+        }
+        return true;
+    }
     auto tmp = file;
     tmp += ".tmp";
     {

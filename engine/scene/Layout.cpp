@@ -2,6 +2,7 @@
 #include "engine/scene/Layout.h"
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
 
@@ -12,27 +13,6 @@
 namespace Engine {
 
 namespace {
-
-// How deeply brackets nest in JSON text, outside strings. Checked before parsing: the tree built
-// from a deeper text would be walked recursively later on.
-int JsonNestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // A node level is an object in a "children" list: two levels of JSON, plus a few for the file's
 // frame and for field values.

@@ -2,8 +2,12 @@
 #include "app/vorn/Options.h"
 #include "app/vorn/Report.h"
 #include "engine/core/FrameTimeHistogram.h"
+#include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace VornApp;
 
@@ -33,6 +37,24 @@ TEST(Options, BadValuesAreRefused) {
         auto r = ParseOptions(args);
         EXPECT_NE(r.error, "") << ::testing::PrintToString(args);
     }
+}
+
+TEST(Report, OnlyARegularFileIsReplacedAnythingElseIsWrittenThrough) {
+    VornTest::TempDir dir;
+    const auto target = dir.Write("kept/report.json", "old");
+    const auto link = dir.Path() / "link.json";
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(RunReport::Write(link, nlohmann::json{{"frames", 3}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link itself is not replaced";
+    std::ifstream in(target);
+    EXPECT_EQ(nlohmann::json::parse(in)["frames"], 3);
+
+    const auto plain = dir.Path() / "plain.json";
+    ASSERT_TRUE(RunReport::Write(plain, nlohmann::json{{"frames", 4}}));
+    ASSERT_TRUE(RunReport::Write(plain, nlohmann::json{{"frames", 5}}));
+    std::ifstream again(plain);
+    EXPECT_EQ(nlohmann::json::parse(again)["frames"], 5);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "plain.json.tmp"));
 }
 
 TEST(Report, PercentilesByNearestRank) {
