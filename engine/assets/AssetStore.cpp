@@ -126,7 +126,9 @@ std::shared_ptr<void> AssetStore::LoadRaw(const std::string& path, std::type_ind
         return nullptr;
     };
     auto file = Resolve(path, loader.extensions, quiet);
-    if (!file) return fail();
+    // A quiet lookup of an absent file is an optional asset that may still appear (a sound
+    // clip): it costs no log line and is looked up again next time.
+    if (!file) return quiet ? nullptr : fail();
     auto asset = loader.fn(*this, path, *file);
     if (!asset) {
         if (!quiet) Log::Error(Str("Asset '", path, "' could not be loaded"));

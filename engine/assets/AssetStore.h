@@ -71,8 +71,9 @@ public:
 
     /// Loads (or returns the cached) asset of type T; null with an error logged when it fails
     /// (unless quiet: then only the loader's own errors, such as a parse error, are logged). A
-    /// failure is remembered for the store's life: later loads of that path give null at once,
-    /// without trying or logging again.
+    /// failure is remembered for the store's life, so later loads of that path give null at once
+    /// without trying or logging again; only a quiet lookup of a file that does not exist is not
+    /// remembered.
     template <typename T> std::shared_ptr<T> Load(const std::string& path, bool quiet = false) {
         return std::static_pointer_cast<T>(LoadRaw(path, std::type_index(typeid(T)), quiet));
     }

@@ -55,18 +55,28 @@ TEST(AssetStore, AFailedLoadIsRememberedAndLoggedOnce) {
         return std::shared_ptr<TextAsset>();
     });
     LogCapture log;
-    for (const char* path : {"Missing", "Broken"}) {
+    struct Case {
+        const char* path;
+        bool quietFirst;
+        int errors; // after the first two loads
+    };
+    // The broken file's loader logs "damaged" while quiet; the first loud load adds the store's line.
+    const Case cases[] = {{"Missing", false, 1}, {"Broken", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         log.Clear();
         attempts = 0;
-        EXPECT_FALSE(store.Load<TextAsset>(path, /*quiet=*/true)) << path;
-        const int first = log.CountAt(LogLevel::Error);
-        EXPECT_FALSE(store.Load<TextAsset>(path)) << "a later load that is not quiet still says it once";
-        const int second = log.CountAt(LogLevel::Error);
-        EXPECT_GE(second, first + 1) << path;
-        for (int frame = 0; frame < 600; ++frame) EXPECT_FALSE(store.Load<TextAsset>(path));
-        EXPECT_EQ(log.CountAt(LogLevel::Error), second) << path;
-        EXPECT_LE(attempts, 1) << path;
+        EXPECT_FALSE(store.Load<TextAsset>(c.path, c.quietFirst));
+        EXPECT_FALSE(store.Load<TextAsset>(c.path));
+        EXPECT_EQ(log.CountAt(LogLevel::Error), c.errors);
+        for (int frame = 0; frame < 600; ++frame) EXPECT_FALSE(store.Load<TextAsset>(c.path));
+        EXPECT_EQ(log.CountAt(LogLevel::Error), c.errors);
+        EXPECT_LE(attempts, 1);
     }
+    // A quiet lookup of a file not there yet finds it once it appears.
+    EXPECT_FALSE(store.Load<BinaryAsset>("Later", true));
+    dir.Write("Later", "here");
+    EXPECT_TRUE(store.Load<BinaryAsset>("Later", true));
 }
 
 } // namespace
