@@ -7,6 +7,7 @@
 #include "engine/core/MainLoop.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunSeed.h"
 
 #include <random>
 
@@ -31,7 +32,7 @@ public:
     /// video's countdown).
     static constexpr double AD_WATCH_SECONDS = 2.0;
 
-    explicit Autoplay(unsigned seed = 7) : random_(seed) {}
+    Autoplay() : random_(Engine::RunSeed::Generator("Autoplay")) {}
 
     void BeginFrame() override;
 

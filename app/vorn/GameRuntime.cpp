@@ -4,6 +4,7 @@
 #include "app/vorn/GameReport.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunSeed.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Register.h"
@@ -13,6 +14,7 @@
 #include "game/gameplay/DataConfig.h"
 #include "platform/core/LocalServices.h"
 
+#include <chrono>
 #include <iostream>
 
 namespace VornApp {
@@ -28,8 +30,22 @@ void GameRuntime::RegisterComponents() {
     Vorn::RegisterGameComponents();
 }
 
+namespace {
+
+uint64_t ChooseSeed(const Options& o) {
+    if (o.seed) return *o.seed;
+    if (o.fixedDt > 0) return Engine::RunSeed::DEFAULT_SEED;
+    // A played run: any seed will do, as long as the report says which.
+    return Engine::RunSeed::Mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())) >> 1;
+}
+
+} // namespace
+
 GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& dataDir) : options_(options) {
     RegisterComponents();
+    // Before anything draws a random number.
+    seed_ = ChooseSeed(options_);
+    Engine::RunSeed::Set(seed_);
     loop_ = std::make_unique<Engine::MainLoop>();
     const bool deterministic = options_.fixedDt > 0;
     if (deterministic) loop_->SetFixedFrameTime(options_.fixedDt);
@@ -39,6 +55,17 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
     presentation_ = std::make_unique<Presentation>(*loop_, options_);
     // The bot's fingers reach the input system like a player's, on the next frame.
     if (options_.autoplay) loop_->AddSystem(std::make_unique<Autoplay>());
+    if (!options_.script.empty()) {
+        ScriptParse parsed = LoadScript(options_.script);
+        if (!parsed.error.empty()) {
+            scriptError_ = Engine::Str("Script ", options_.script.string(), ": ", parsed.error);
+        } else {
+            script_ = loop_->AddSystem(std::make_unique<ScriptDriver>(
+                std::move(parsed.steps), options_.snapshots,
+                [this](const std::filesystem::path& file) { return presentation_->Capture(file); }, options_.frames == 0));
+            loop_->OnFrameEnd([this] { script_->FrameEnded(); });
+        }
+    }
     loop_->AddSystem(std::make_unique<Platform::LatencyPump>(Platform::Services::Get().latency));
     auto core = Engine::InstallCoreSystems(*loop_, options_.assetsDir);
     Vorn::RegisterDataConfigLoader(*core.assets); // the gameplay screen's tuning asset
@@ -49,7 +76,14 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
     Engine::InstallUiSystems(*loop_);
     presentation_->InstallRenderer(core.assets);
     AddGameReportSources(report_, *presentation_);
+    report_.AddSource([this](nlohmann::json& r) {
+        r["seed"] = seed_;
+        r["scriptSteps"] = script_ ? script_->StepsDone() : 0;
+        r["scriptErrors"] = script_ ? script_->Errors() : 0;
+    });
 }
+
+bool GameRuntime::ScriptFailed() { return !scriptError_.empty() || (script_ && script_->Failed()); }
 
 bool GameRuntime::Start() {
     if (scenes_->LoadScene(options_.scene)) return true;

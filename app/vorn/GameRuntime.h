@@ -6,6 +6,7 @@
 #include "app/vorn/Options.h"
 #include "app/vorn/Presentation.h"
 #include "app/vorn/Report.h"
+#include "app/vorn/ScriptDriver.h"
 #include "engine/core/MainLoop.h"
 
 #include <filesystem>
@@ -34,6 +35,12 @@ public:
     Engine::MainLoop& Loop() { return *loop_; }
     Presentation& Shown() { return *presentation_; }
     RunReport& Report() { return report_; }
+    /// The run's seed: --seed, else RunSeed::DEFAULT_SEED with a fixed frame time, else the clock.
+    uint64_t Seed() const { return seed_; }
+    /// Why the --script file cannot be played; empty when it can (or there is none).
+    const std::string& ScriptError() const { return scriptError_; }
+    /// A script step failed or the run ended before the script did (exit code 3).
+    bool ScriptFailed();
     /// Ends the run: quit hooks, then the world goes (before the services).
     void Shutdown();
 
@@ -42,6 +49,9 @@ private:
     std::unique_ptr<Engine::MainLoop> loop_;
     std::unique_ptr<Presentation> presentation_;
     RunReport report_;
+    uint64_t seed_ = 0;
+    std::string scriptError_;
+    ScriptDriver* script_ = nullptr;
     Engine::SceneLoader* scenes_ = nullptr;
     bool shutDown_ = false;
 };

@@ -48,6 +48,9 @@ std::string Usage() {
            "  --report FILE         write a JSON report at exit\n"
            "  --scene NAME          first screen to load (default GameManager, the boot screen)\n"
            "  --autoplay            let a bot play\n"
+           "  --seed N              the run's random seed (default: 1 with --fixed-dt, else the clock)\n"
+           "  --script FILE         play the JSON steps in FILE; exit code 3 when a step fails\n"
+           "  --snapshots FILE      where the script's snapshots go (one JSON object a line)\n"
            "  --help                this text\n";
 }
 
@@ -100,6 +103,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--report") {
             if (!value(v) || v.empty()) return fail("--report takes a file name");
             o.report = v;
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(v) || !ParseLong(v, n) || n < 0) return fail("--seed takes a whole number of at least 0");
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--script") {
+            if (!value(v) || v.empty()) return fail("--script takes a file name");
+            o.script = v;
+        } else if (a == "--snapshots") {
+            if (!value(v) || v.empty()) return fail("--snapshots takes a file name");
+            o.snapshots = v;
         } else if (a == "--scene") {
             if (!value(v) || v.empty()) return fail("--scene takes a scene name");
             o.scene = v;

@@ -22,6 +22,9 @@ struct Options {
     std::filesystem::path report;
     std::string scene = "GameManager"; ///< the first screen
     bool autoplay = false;
+    std::optional<unsigned long long> seed; ///< none: the fixed default with --fixed-dt, else the clock
+    std::filesystem::path script;           ///< steps to play (see ScriptDriver.h)
+    std::filesystem::path snapshots;        ///< where the script's snapshots go, one JSON object a line
     bool help = false;
 };
 

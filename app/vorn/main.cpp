@@ -84,10 +84,15 @@ int main(int argc, char** argv) {
         shown.assetsDir = assets;
         VornApp::GameRuntime game(shown, dataDir);
         Engine::MainLoop& loop = game.Loop();
-        if (!game.Start()) {
+        if (!game.ScriptError().empty()) {
+            Log::Error(game.ScriptError());
+            exitCode = 3;
+        } else if (!game.Start()) {
             exitCode = 1;
         } else {
             loop.Run(static_cast<uint64_t>(opt.frames));
+            // Before the report: a script cut short by --frames is an error line of its own.
+            if (game.ScriptFailed()) exitCode = 3;
         }
         if (!opt.screenshot.empty() && !game.Shown().Capture(opt.screenshot)) exitCode = exitCode ? exitCode : 1;
         game.Shutdown();

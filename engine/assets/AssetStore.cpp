@@ -163,6 +163,14 @@ int AssetStore::ReleaseUnused() {
     return n;
 }
 
+std::string AssetStore::PathOf(const void* asset) const {
+    if (asset == nullptr) return {};
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, cached] : cache_)
+        if (cached.get() == asset) return key.substr(key.find('\n') + 1);
+    return {};
+}
+
 size_t AssetStore::CachedCount() const {
     std::lock_guard lock(mutex_);
     return cache_.size();

@@ -84,6 +84,9 @@ public:
     /// Drops cached assets that nothing else references; returns how many were dropped.
     int ReleaseUnused();
     size_t CachedCount() const;
+    /// The path a cached asset was loaded from ("Sprites/skin_03"), or empty when it is not one
+    /// of the store's (made in code, or released).
+    std::string PathOf(const void* asset) const;
 
 private:
     struct Loader {

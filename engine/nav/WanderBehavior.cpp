@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/RunSeed.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -36,14 +37,14 @@ void WanderBehavior::OnStart() {
         maxPause = std::max({0.0f, minPause, maxPause});
         minPause = lo;
     }
-    uint32_t s = static_cast<uint32_t>(seed);
-    if (s == 0) {
+    // The run's seed salted with the layout's seed, or else with the node's name and home.
+    uint64_t salt = static_cast<uint32_t>(seed);
+    if (salt == 0) {
         uint32_t bits[3];
         std::memcpy(bits, &home_.x, sizeof(bits));
-        s = static_cast<uint32_t>(std::hash<std::string>{}(GetNode()->Name())) ^ (bits[0] * 73856093u) ^
-            (bits[1] * 19349663u) ^ (bits[2] * 83492791u);
+        salt = RunSeed::HashText(GetNode()->Name()) ^ (bits[0] * 73856093u) ^ (bits[1] * 19349663u) ^ (bits[2] * 83492791u);
     }
-    rng_.seed(s);
+    rng_.seed(RunSeed::Derive("Wander", salt));
     wait_ = NextPause();
 }
 

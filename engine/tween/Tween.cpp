@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/RunSeed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +177,7 @@ public:
 protected:
     void Begin() override {
         if (Node* n = node_.Get()) origin_ = n->LocalPosition();
-        std::mt19937 rng(0x5eed);
+        std::mt19937 rng = RunSeed::Generator("Shake");
         std::uniform_real_distribution<float> angle(-randomness_, randomness_);
         int shakes = std::max(2, static_cast<int>(static_cast<float>(vibrato_) * Duration()));
         float heading = 0;

@@ -5,6 +5,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/RunSeed.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/tween/Tween.h"
@@ -37,11 +38,11 @@ Engine::NavMeshAgent* Stickman::Agent() const { return navMeshAgent.Get(); }
 
 void Stickman::OnCreate() {
     Engine::Node* node = GetNode();
-    // Seeded from where the stickman stands, so that runs repeat and neighbours differ.
+    // The run's seed salted with where the stickman stands, so that runs repeat and neighbours differ.
     const Engine::Vec3 at = node->Position();
-    size_t seed = std::hash<std::string>()(node->Name());
-    for (float c : {at.x, at.y, at.z}) seed = seed * 31 + std::bit_cast<uint32_t>(c);
-    rng_.seed(static_cast<std::mt19937::result_type>(seed));
+    uint64_t salt = Engine::RunSeed::HashText(node->Name());
+    for (float c : {at.x, at.y, at.z}) salt = salt * 31 + std::bit_cast<uint32_t>(c);
+    rng_.seed(Engine::RunSeed::Derive("Stickman", salt));
 
     if (!agentTemplate) {
         Engine::Log::Warning(Engine::Str("Stickman '", node->Name(), "' has no agentTemplate: it stays where it is"));

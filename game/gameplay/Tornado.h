@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunSeed.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/Vehicle.h"
@@ -136,7 +137,7 @@ private:
 
     Engine::Vec2 position_;
     bool setUp_ = false;
-    std::mt19937 rng_{std::random_device{}()};
+    std::mt19937 rng_{Engine::RunSeed::Generator("Tornado")};
     uint64_t zoneStep_[2] = {UINT64_MAX, UINT64_MAX};
     std::vector<std::string> reported_;
 };

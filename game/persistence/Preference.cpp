@@ -5,6 +5,8 @@
 #include "platform/core/Services.h"
 #include "platform/storage/FilePreferenceStore.h"
 
+#include <string_view>
+
 namespace Vorn {
 
 namespace {
@@ -29,10 +31,15 @@ Platform::PreferenceStore& GamePreferenceStore() {
     return *services.preferences;
 }
 
+bool Preference::StoredOption(const char* key) {
+    // Vibration is on until the player turns it off; sound and music start off.
+    return ReadBool(key, std::string_view(key) == OPTION_VIBRATION);
+}
+
 void Preference::OnCreate() {
-    sfxOn = ReadBool(OPTION_SFX, false);
-    musicOn = ReadBool(OPTION_MUSIC, false);
-    vibrationOn = ReadBool(OPTION_VIBRATION, true);
+    sfxOn = StoredOption(OPTION_SFX);
+    musicOn = StoredOption(OPTION_MUSIC);
+    vibrationOn = StoredOption(OPTION_VIBRATION);
 }
 
 void Preference::SetSfxOn(bool value) {

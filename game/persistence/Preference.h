@@ -21,6 +21,10 @@ public:
     static constexpr const char* OPTION_MUSIC = "OPTION_MUSIC";
     static constexpr const char* OPTION_VIBRATION = "OPTION_VIBRATION";
 
+    /// An option as the store holds it (with its default), for readers that must not create the
+    /// service; the service writes every change through, so both agree.
+    static bool StoredOption(const char* key);
+
     bool SfxOn() const { return sfxOn; }
     void SetSfxOn(bool value);
     /// Stored with the others; no playback depends on it.

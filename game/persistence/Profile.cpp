@@ -192,6 +192,11 @@ void Profile::AddCharacterSkin(const std::string& characterSkin) {
     MarkModified();
 }
 
+const std::vector<std::string>& Profile::CharacterSkins() const {
+    static const std::vector<std::string> none;
+    return data ? data->characterSkins : none;
+}
+
 bool Profile::CharacterSkinOwned(const std::string& characterSkin) const {
     if (!data) return false;
     for (const auto& owned : data->characterSkins)

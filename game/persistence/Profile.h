@@ -62,6 +62,8 @@ public:
     void SetBonusPlayed(bool value);
     std::chrono::system_clock::time_point FirstOpenTime() const;
     const std::vector<int>& Highscores() const;
+    /// Owned skin ids in the order they were bought (empty before the record is loaded).
+    const std::vector<std::string>& CharacterSkins() const;
     int CharacterSkinAmount() const { return data ? static_cast<int>(data->characterSkins.size()) : 1; }
     /// Price of the next skin: the price table's entry for the number of owned skins.
     int CharacterPrice() const;

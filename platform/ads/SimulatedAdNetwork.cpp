@@ -4,6 +4,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/RunSeed.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -46,7 +47,8 @@ void ReadUnit(const Json& obj, const char* key, AdUnitSettings& unit, const std:
 }
 
 std::string NewAdvertisingId() {
-    std::random_device rd;
+    // Drawn from the run's seed like every other draw: fixed-step runs on fresh folders repeat.
+    std::mt19937 rd = Engine::RunSeed::Generator("AdvertisingId");
     unsigned char b[16];
     for (auto& x : b) x = static_cast<unsigned char>(rd());
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40); // version 4
@@ -138,7 +140,7 @@ const AdNetworkSettings& SimulatedAdNetwork::Settings() {
     }
     if (!seeded_) {
         seeded_ = true;
-        rng_.seed(settings_->seed ? settings_->seed : options_.deterministic ? 1u : std::random_device{}());
+        rng_.seed(settings_->seed ? settings_->seed : Engine::RunSeed::Derive("AdNetwork"));
     }
     return *settings_;
 }

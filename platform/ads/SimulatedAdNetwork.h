@@ -38,7 +38,7 @@ struct AdNetworkSettings {
     /// A showing ad closes itself after this many seconds (unattended runs); 0 never.
     double autoCloseSeconds = 0;
     std::string advertisingId; ///< empty: generated once and kept in the data folder
-    unsigned seed = 0;         ///< 0: random (1 in deterministic runs)
+    unsigned seed = 0;         ///< 0: derived from the run seed
 
     /// Reads a settings object over `base`; bad values are logged (naming `source`) and skipped.
     static AdNetworkSettings FromJson(const nlohmann::json& json, const std::string& source,

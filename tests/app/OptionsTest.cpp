@@ -15,7 +15,8 @@ namespace {
 
 TEST(Options, GoodValues) {
     auto r = ParseOptions({"--headless", "--renderer", "null", "--size", "1080x1920", "--frames", "120", "--fixed-dt",
-                           "0.0166667", "--data-dir", "d", "--report", "r.json", "--screenshot", "s.png"});
+                           "0.0166667", "--data-dir", "d", "--report", "r.json", "--screenshot", "s.png", "--seed", "42",
+                           "--script", "s.json", "--snapshots", "snap.jsonl"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.renderer, "null");
@@ -24,6 +25,10 @@ TEST(Options, GoodValues) {
     EXPECT_EQ(r.options.frames, 120);
     EXPECT_NEAR(r.options.fixedDt, 0.0166667, 1e-9);
     EXPECT_EQ(r.options.report, "r.json");
+    EXPECT_EQ(r.options.seed, 42u);
+    EXPECT_EQ(r.options.script, "s.json");
+    EXPECT_EQ(r.options.snapshots, "snap.jsonl");
+    EXPECT_FALSE(ParseOptions({"--fixed-dt", "0.02"}).options.seed.has_value());
 }
 
 TEST(Options, BadValuesAreRefused) {
@@ -32,6 +37,8 @@ TEST(Options, BadValuesAreRefused) {
         {"--size", "0x960"},       {"--size", "540x960x2"},  {"--frames", "-3"},       {"--frames", "ten"},
         {"--frames", "0"},         {"--fixed-dt", "0"},      {"--fixed-dt", "nan"},    {"--fixed-dt", "1e9"},
         {"--data-dir"},            {"--report", "--headless"}, {"--screenshot"},
+        {"--seed", "-1"},          {"--seed", "x"},          {"--seed"},               {"--script"},
+        {"--snapshots"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);
