@@ -12,14 +12,9 @@ namespace {
 
 volatile std::sig_atomic_t signalled = 0;
 
-extern "C" void OnQuitSignal(int number) {
-    if (signalled) {
-        std::signal(number, SIG_DFL);
-        std::raise(number);
-        return;
-    }
-    signalled = 1;
-}
+// Only the flag: a repeated signal must not cut the quit short ("timeout" sends SIGTERM to the
+// process and to its group, so two arrive at once) and lose the run report or the last save.
+extern "C" void OnQuitSignal(int) { signalled = 1; }
 
 } // namespace
 

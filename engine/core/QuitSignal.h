@@ -5,8 +5,8 @@
 
 namespace Engine {
 
-/// Installs the handlers (once; later calls do nothing). A second signal while the first is still
-/// being honoured ends the process at once.
+/// Installs the handlers (once; later calls do nothing). Further signals change nothing; SIGKILL
+/// remains for a process that does not quit.
 void InstallQuitSignalHandlers();
 /// True once a quit signal has arrived.
 bool QuitSignalled();
