@@ -3,6 +3,8 @@
 #include "app/tool/ToolCommand.h"
 #include "platform/storage/AtomicFile.h"
 
+#include "engine/core/JsonDepth.h"
+#include "engine/core/Log.h"
 #include "game/persistence/Security.h"
 
 #include <cerrno>
@@ -51,26 +53,7 @@ std::optional<SaveArgs> ParseArgs(const std::vector<std::string>& args, std::siz
     return parsed;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        error = "'" + path + "' is a folder, not a file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read '" + path + "'";
-        return std::nullopt;
-    }
-    return text.str();
-}
-
+constexpr int MAX_DOCUMENT_DEPTH = 64;
 
 constexpr const char* DECRYPT_USAGE = "save-decrypt FILE [--pass P]";
 constexpr const char* ENCRYPT_USAGE = "save-encrypt JSONFILE OUTFILE [--pass P]";
@@ -101,6 +84,10 @@ int SaveEncrypt(const std::vector<std::string>& args) {
     std::string error;
     const auto text = ReadWholeFile(jsonPath, error);
     if (!text) return PrintError(error);
+    // Written back recursively: a document nested without end would overflow the stack.
+    if (Engine::JsonNestingDepth(*text) > MAX_DOCUMENT_DEPTH)
+        return PrintError(Engine::Str("'", jsonPath, "' is nested deeper than ", MAX_DOCUMENT_DEPTH,
+                                      " levels; a save document is a flat object"));
     // ordered_json keeps the keys in the order the file has them, as the game writes them.
     nlohmann::ordered_json document;
     try {

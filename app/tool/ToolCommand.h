@@ -2,6 +2,7 @@
 // registers itself before main runs (the files are compiled into the executable itself).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ const std::vector<const ToolCommand*>& AllCommands();
 
 /// Prints one JSON object {"error": message} to stdout and returns exit code 1.
 int PrintError(const std::string& message);
+
+/// The whole content of an input file; empty, with `error` saying why, for a folder or a file
+/// that cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
 
 } // namespace VornTool

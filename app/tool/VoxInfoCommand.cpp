@@ -36,12 +36,11 @@ int VoxInfo(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string& path = args[0];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return PrintError("cannot read '" + path + "'");
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return PrintError("cannot read '" + path + "'");
-
     std::string error;
+    const auto text = ReadWholeFile(path, error);
+    if (!text) return PrintError(error);
+    const std::vector<uint8_t> bytes(text->begin(), text->end());
+
     const auto model = Vorn::VoxModel::Load(bytes, path, &error);
     if (model == nullptr && !error.empty()) return PrintError(error);
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <string>
 
 namespace {
 void PrintUsage() {
@@ -22,7 +24,14 @@ int main(int argc, char** argv) {
     }
     for (const auto* c : VornTool::AllCommands()) {
         if (std::strcmp(c->name, argv[1]) == 0) {
-            return c->run(std::vector<std::string>(argv + 2, argv + argc));
+            // Every command ends with one JSON line, also when something below it throws.
+            try {
+                return c->run(std::vector<std::string>(argv + 2, argv + argc));
+            } catch (const std::exception& e) {
+                return VornTool::PrintError(std::string(c->name) + " failed: " + e.what());
+            } catch (...) {
+                return VornTool::PrintError(std::string(c->name) + " failed");
+            }
         }
     }
     std::cerr << "vorn-tool: unknown command '" << argv[1] << "'\n";

@@ -10,14 +10,8 @@
 
 namespace VornApp {
 
-nlohmann::json Percentiles(std::vector<float> values) {
-    if (values.empty()) return {{"p50", 0.0}, {"p99", 0.0}, {"max", 0.0}};
-    std::sort(values.begin(), values.end());
-    auto rank = [&](double p) {
-        size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size()))) ;
-        return static_cast<double>(values[std::min(values.size() - 1, i == 0 ? 0 : i - 1)]);
-    };
-    return {{"p50", rank(0.50)}, {"p99", rank(0.99)}, {"max", static_cast<double>(values.back())}};
+nlohmann::json Percentiles(const Engine::FrameTimeHistogram& values) {
+    return {{"p50", values.Percentile(0.50)}, {"p99", values.Percentile(0.99)}, {"max", values.Max()}};
 }
 
 nlohmann::json RunReport::Build(Engine::MainLoop& loop, double wallSeconds) const {
@@ -27,7 +21,7 @@ nlohmann::json RunReport::Build(Engine::MainLoop& loop, double wallSeconds) cons
     r["gameTime"] = clock.Time();
     r["realTime"] = clock.RealtimeSinceStartup();
     r["wallTime"] = wallSeconds;
-    r["frameMs"] = Percentiles(loop.FrameTimesMs());
+    r["frameMs"] = Percentiles(loop.FrameTimes());
     r["warnings"] = Engine::Log::Count(Engine::LogLevel::Warning);
     r["errors"] = Engine::Log::Count(Engine::LogLevel::Error);
     for (const auto& s : sources_) s(r);
@@ -37,6 +31,17 @@ nlohmann::json RunReport::Build(Engine::MainLoop& loop, double wallSeconds) cons
 bool RunReport::Write(const std::filesystem::path& file, const nlohmann::json& report) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Only a regular file (or none) is replaced; a device, a FIFO or a link is written through,
+    // so "--report /dev/stdout" works and a device node is never swapped for a file.
+    const auto kind = std::filesystem::symlink_status(file, ec).type();
+    if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found) {
+        std::ofstream out(file, std::ios::binary);
+        if (!(out << report.dump(2) << "\n") || !out.flush()) {
+            std::cerr << "vorn: cannot write the report to " << file << "\n";
+            return false;
+        }
+        return true;
+    }
     auto tmp = file;
     tmp += ".tmp";
     {

@@ -6,6 +6,7 @@
 #include "app/vorn/Report.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/QuitSignal.h"
 #include "platform/core/LocalServices.h"
 
 #include <chrono>
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     FileLog fileLog(dataDir / "vorn.log");
     Log::Info(Str("Vorn starting; assets ", assets.string(), ", data ", dataDir.string()));
 
+    Engine::InstallQuitSignalHandlers();
     const auto wallStart = std::chrono::steady_clock::now();
     int exitCode = 0;
     {

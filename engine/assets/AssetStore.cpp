@@ -107,6 +107,12 @@ std::shared_ptr<void> AssetStore::LoadRaw(const std::string& path, std::type_ind
     {
         std::lock_guard lock(mutex_);
         if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        // A failure is remembered: retrying it on every use would log it every frame.
+        if (auto it = failed_.find(key); it != failed_.end()) {
+            if (!quiet && !it->second) Log::Error(Str("Asset '", path, "' could not be loaded"));
+            it->second = it->second || !quiet;
+            return nullptr;
+        }
         auto lt = loaders_.find(type);
         if (lt == loaders_.end()) {
             Log::Error(Str("No loader for the type of asset '", path, "'"));
@@ -114,12 +120,19 @@ std::shared_ptr<void> AssetStore::LoadRaw(const std::string& path, std::type_ind
         }
         loader = lt->second;
     }
+    const auto fail = [&] {
+        std::lock_guard lock(mutex_);
+        failed_[key] = !quiet;
+        return nullptr;
+    };
     auto file = Resolve(path, loader.extensions, quiet);
-    if (!file) return nullptr;
+    // A quiet lookup of an absent file is an optional asset that may still appear (a sound
+    // clip): it costs no log line and is looked up again next time.
+    if (!file) return quiet ? nullptr : fail();
     auto asset = loader.fn(*this, path, *file);
     if (!asset) {
         if (!quiet) Log::Error(Str("Asset '", path, "' could not be loaded"));
-        return nullptr;
+        return fail();
     }
     std::lock_guard lock(mutex_);
     cache_[key] = asset;

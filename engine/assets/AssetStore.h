@@ -70,7 +70,10 @@ public:
     bool HasLoader(std::type_index type) const;
 
     /// Loads (or returns the cached) asset of type T; null with an error logged when it fails
-    /// (unless quiet: then only the loader's own errors, such as a parse error, are logged).
+    /// (unless quiet: then only the loader's own errors, such as a parse error, are logged). A
+    /// failure is remembered for the store's life, so later loads of that path give null at once
+    /// without trying or logging again; only a quiet lookup of a file that does not exist is not
+    /// remembered.
     template <typename T> std::shared_ptr<T> Load(const std::string& path, bool quiet = false) {
         return std::static_pointer_cast<T>(LoadRaw(path, std::type_index(typeid(T)), quiet));
     }
@@ -94,6 +97,7 @@ private:
     std::filesystem::path canonicalRoot_;
     std::unordered_map<std::type_index, Loader> loaders_;
     std::unordered_map<std::string, std::shared_ptr<void>> cache_; // key: type name + '\n' + path
+    std::unordered_map<std::string, bool> failed_;                  // same key; true once logged
     mutable std::mutex mutex_;
 };
 

@@ -1,6 +1,8 @@
 // The frame sequence and frame pacing.
 #include "engine/core/MainLoop.h"
 
+#include "engine/core/QuitSignal.h"
+
 #include <thread>
 
 namespace Engine {
@@ -63,8 +65,9 @@ void MainLoop::Frame() {
     for (auto* s : systems_) s->EndFrame();
     for (auto& fn : frameEndCallbacks_) fn();
 
+    if (QuitSignalled()) quitRequested_ = true;
     auto workEnd = clock::now();
-    frameTimesMs_.push_back(std::chrono::duration<float, std::milli>(workEnd - start).count());
+    frameTimes_.Add(std::chrono::duration<double, std::milli>(workEnd - start).count());
 
     if (fixedFrameTime_ <= 0 && !pacedExternally_ && clock_.targetFrameRate > 0) {
         auto budget = std::chrono::duration<double>(1.0 / clock_.targetFrameRate);

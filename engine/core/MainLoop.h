@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/core/Dispatcher.h"
+#include "engine/core/FrameTimeHistogram.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -85,8 +86,8 @@ public:
     /// Sends the quit hooks; called once when the run ends.
     void Shutdown();
 
-    /// Milliseconds of wall time each finished frame took (work only, before pacing).
-    const std::vector<float>& FrameTimesMs() const { return frameTimesMs_; }
+    /// Milliseconds of wall time the finished frames took (work only, before pacing).
+    const FrameTimeHistogram& FrameTimes() const { return frameTimes_; }
     /// Adds a callback run at the very end of the next frames (after destruction); for tools and tests.
     void OnFrameEnd(std::function<void()> fn) { frameEndCallbacks_.push_back(std::move(fn)); }
 
@@ -98,7 +99,7 @@ private:
     std::vector<std::unique_ptr<FrameSystem>> owned_;
     std::unordered_map<std::type_index, void*> byType_;
     std::vector<std::function<void()>> frameEndCallbacks_;
-    std::vector<float> frameTimesMs_;
+    FrameTimeHistogram frameTimes_;
     double fixedFrameTime_ = 0;
     bool pacedExternally_ = false;
     bool quitRequested_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Engine {
 
@@ -150,7 +151,19 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
-/// Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4).
-inline int RoundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
+/// Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4). Values past the int range
+/// give its ends and NaN gives 0, so a value from a file never wraps.
+inline int RoundToInt(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::nearbyint(v);
+    if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
+}
+/// a + b held at the ends of the int range instead of wrapping (coins, counters, level numbers).
+inline int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 } // namespace Engine

@@ -2,14 +2,29 @@
 #include "engine/scene/Layout.h"
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuitSignal.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace Engine {
 
+namespace {
+
+// A node level is an object in a "children" list: two levels of JSON, plus a few for the file's
+// frame and for field values.
+constexpr int MAX_JSON_DEPTH = 2 * MAX_LAYOUT_DEPTH + 8;
+
+} // namespace
+
 std::shared_ptr<Layout> Layout::Parse(const std::string& path, const std::string& text, std::string& error) {
+    if (JsonNestingDepth(text) > MAX_JSON_DEPTH) {
+        error = Str("nested deeper than ", MAX_LAYOUT_DEPTH, " nodes");
+        return nullptr;
+    }
     Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         error = "not valid JSON";
@@ -29,15 +44,24 @@ namespace {
 
 constexpr int MAX_TEMPLATE_DEPTH = 16;
 
+/// What all the passes of one build share: the chain of templates being included, the nodes made
+/// so far, and whether the build has been stopped (after its one error line).
+struct BuildContext {
+    std::vector<std::string> includes;
+    std::size_t nodes = 0;
+    bool stopped = false;
+};
+
 /// One pass over one layout file: its ids, its deferred references, its errors.
 class BuildPass : public FieldReader {
 public:
-    BuildPass(World& world, AssetStore* assets, const Layout& layout, int depth)
-        : world_(world), assets_(assets), layout_(layout), depth_(depth) {}
+    BuildPass(World& world, AssetStore* assets, const Layout& layout, BuildContext& context, int depth, int baseLevel)
+        : world_(world), assets_(assets), layout_(layout), context_(context), depth_(depth), baseLevel_(baseLevel) {}
 
-    /// Builds one node and its subtree under parent (or as a root of scene).
+    /// Builds one node and its subtree under parent (or as a root of scene). Null once the build
+    /// has been stopped.
     Node* BuildNode(const Json& j, Node* parent, SceneInstance* scene, const std::string& parentPath, bool isTop,
-                    bool& wantedActive);
+                    bool& wantedActive, int level = 0);
     void ResolveReferences();
     int Errors() const { return errors_; }
 
@@ -57,6 +81,12 @@ private:
         ++errors_;
         Log::Error(Str("Layout '", layout_.Path(), "': node '", nodePath, "': ", message));
     }
+    /// Ends the whole build with one error: what was built so far stays.
+    void Stop(const std::string& nodePath, const std::string& message) {
+        if (context_.stopped) return;
+        Error(nodePath, message + "; the layout stops loading here");
+        context_.stopped = true;
+    }
     void ApplyNodeKeys(const Json& j, Node& node, const std::string& path);
     void AddComponents(const Json& list, Node& node, const std::string& path);
 
@@ -72,7 +102,9 @@ private:
     World& world_;
     AssetStore* assets_;
     const Layout& layout_;
-    int depth_;
+    BuildContext& context_;
+    int depth_;     // templates included above this file
+    int baseLevel_; // node level of this file's top node in the whole build
     std::unordered_map<std::string, Handle<Node>> nodesById_;
     std::unordered_map<std::string, Handle<Component>> compsById_;
     std::vector<NodeRef> nodeRefs_;
@@ -161,8 +193,23 @@ void BuildPass::AddComponents(const Json& list, Node& node, const std::string& p
 }
 
 Node* BuildPass::BuildNode(const Json& j, Node* parent, SceneInstance* scene, const std::string& parentPath,
-                           bool isTop, bool& wantedActive) {
+                           bool isTop, bool& wantedActive, int level) {
     wantedActive = true;
+    if (context_.stopped) return nullptr;
+    const std::string here = parentPath.empty() ? "(root)" : parentPath;
+    if (QuitSignalled()) {
+        context_.stopped = true;
+        Log::Info(Str("Layout '", layout_.Path(), "': the load is abandoned, the game is quitting"));
+        return nullptr;
+    }
+    if (baseLevel_ + level >= MAX_LAYOUT_DEPTH) {
+        Stop(here, Str("nodes nest deeper than ", MAX_LAYOUT_DEPTH));
+        return nullptr;
+    }
+    if (++context_.nodes > MAX_LAYOUT_NODES) {
+        Stop(here, Str("more than ", MAX_LAYOUT_NODES, " nodes"));
+        return nullptr;
+    }
     if (!j.is_object()) {
         Error(parentPath.empty() ? "(root)" : parentPath, "a node must be an object");
         return nullptr;
@@ -183,8 +230,14 @@ Node* BuildPass::BuildNode(const Json& j, Node* parent, SceneInstance* scene, co
         path = parentPath.empty() ? shown : parentPath + "/" + shown;
         std::shared_ptr<Layout> tmpl;
         bool attempted = false;
+        const auto& includes = context_.includes;
         if (tpath.empty()) Error(path, "\"template\" must be an asset path");
-        else if (depth_ >= MAX_TEMPLATE_DEPTH) Error(path, Str("templates nest deeper than ", MAX_TEMPLATE_DEPTH, " (a cycle?)"));
+        else if (std::find(includes.begin(), includes.end(), tpath) != includes.end()) {
+            std::string chain;
+            for (const auto& include : includes) chain += include + " -> ";
+            Stop(path, Str("template cycle: ", chain, tpath));
+            return nullptr;
+        } else if (depth_ >= MAX_TEMPLATE_DEPTH) Error(path, Str("templates nest deeper than ", MAX_TEMPLATE_DEPTH));
         else if (!assets_) Error(path, "templates need an asset store");
         else {
             attempted = true;
@@ -193,15 +246,18 @@ Node* BuildPass::BuildNode(const Json& j, Node* parent, SceneInstance* scene, co
             tmpl = assets_->Load<Layout>(tpath, true);
         }
         if (tmpl && tmpl->RootNodeCount() > 0) {
-            BuildPass inner(world_, assets_, *tmpl, depth_ + 1);
+            context_.includes.push_back(tpath);
+            BuildPass inner(world_, assets_, *tmpl, context_, depth_ + 1, baseLevel_ + level);
             node = inner.BuildNode(tmpl->Root()["nodes"][0], parent, scene, "", true, templateActive);
             inner.ResolveReferences();
             errors_ += inner.Errors();
+            context_.includes.pop_back();
         } else if (tmpl) {
             Error(path, Str("template '", tpath, "' has no nodes"));
         } else if (attempted) {
             Error(path, Str("template '", tpath, "' could not be loaded"));
         }
+        if (context_.stopped) return node;
         // Keep the place in the tree so that references and children still work.
         if (!node) node = world_.CreateInactiveNode(name, parent, scene);
         if (!name.empty()) node->SetName(name);
@@ -216,8 +272,9 @@ Node* BuildPass::BuildNode(const Json& j, Node* parent, SceneInstance* scene, co
         if (!j["children"].is_array()) Error(path, "\"children\" must be a list");
         else
             for (const auto& cj : j["children"]) {
+                if (context_.stopped) break;
                 bool childActive = true;
-                BuildNode(cj, node, scene, path, false, childActive);
+                BuildNode(cj, node, scene, path, false, childActive, level + 1);
             }
     }
     wantedActive = templateActive;
@@ -254,7 +311,9 @@ void BuildPass::ResolveReferences() {
 InstantiateResult BuildRoots(World& world, AssetStore* assets, const Layout& layout, Node* parent,
                              SceneInstance* scene, bool onlyFirst) {
     InstantiateResult result;
-    BuildPass pass(world, assets, layout, 0);
+    BuildContext context;
+    context.includes.push_back(layout.Path());
+    BuildPass pass(world, assets, layout, context, 0, 0);
     std::vector<std::pair<Node*, bool>> built;
     for (const auto& nj : layout.Root()["nodes"]) {
         bool active = true;

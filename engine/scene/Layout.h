@@ -16,12 +16,16 @@
 // "id" inside the same file, asset fields give a path under the assets root. A node with
 // "template" instantiates that layout's first root node and then applies its own keys on top.
 // Unknown components or fields, bad values and dangling references are errors that name the file
-// and the node; the rest of the layout still loads.
+// and the node; the rest of the layout still loads. Limits stop a runaway layout with one error
+// line, keeping what was built: nodes nested deeper than MAX_LAYOUT_DEPTH (a file nested deeper
+// does not parse), a template that includes itself through any chain, more than MAX_LAYOUT_NODES
+// nodes in one build. A quit signal abandons a build in progress.
 #pragma once
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +34,11 @@
 namespace Engine {
 
 class AssetStore;
+
+/// Deepest nesting of nodes in one build, templates included.
+inline constexpr int MAX_LAYOUT_DEPTH = 256;
+/// Most nodes one build may make.
+inline constexpr std::size_t MAX_LAYOUT_NODES = 200000;
 
 class Layout {
 public:

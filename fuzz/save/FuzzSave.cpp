@@ -27,7 +27,11 @@ void ReadDocument(const std::string& text) {
     auto data = Vorn::ReadSaveDocument(text, error, problems);
     if (!data) return;
     Vorn::RepairUserData(*data, CATALOGUE);
-    if (data->characterSkins.empty() || data->level < 0) std::abort(); // what the repairs promise
+    // What the repairs promise.
+    const auto inRange = [](int level) { return level >= Vorn::MIN_SAVED_LEVEL && level <= Vorn::MAX_SAVED_LEVEL; };
+    if (data->characterSkins.empty() || !inRange(data->level) || !inRange(data->levelPower) ||
+        !inRange(data->levelRange) || !inRange(data->levelCapacity))
+        std::abort();
     const auto again = Vorn::ReadSaveDocument(Vorn::WriteSaveDocument(*data), error, problems);
     if (!again || !(*again == *data)) std::abort();
 }

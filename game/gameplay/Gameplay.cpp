@@ -3,6 +3,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -41,11 +42,6 @@ Engine::Handle<Gameplay>& Current() {
     return current;
 }
 
-/// "Levels/Alpha" -> "Alpha".
-std::string TemplateName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 } // namespace
 
 Gameplay::Gameplay() = default;
@@ -194,30 +190,62 @@ void Gameplay::Init() {
 }
 
 void Gameplay::InstantiateLevel() {
-    std::shared_ptr<Engine::Layout> layout = testLevel;
-    std::string name;
-    if (!layout) {
-        if (AssetManager* assets = AssetManager::Instance()) layout = assets->GetLevel();
-        if (layout) name = TemplateName(layout->Path());
-    }
-    if (!layout) {
-        Log::Error("Gameplay: there is no level to load (no test level and none in the catalogue)");
+    if (testLevel) {
+        std::string why;
+        level_ = BuildLevel(*testLevel, "", why);
+        if (!level_) Log::Error(Str("Gameplay: the test level '", testLevel->Path(), "' ", why));
         return;
+    }
+    AssetManager* assets = AssetManager::Instance();
+    const int count = static_cast<int>(AssetManager::LevelList().size());
+    if (assets == nullptr || count == 0) {
+        Log::Error("Gameplay: there is no level to load: the level catalogue names none");
+        return;
+    }
+    // A catalogued level that does not load is skipped for the next one that does, so the player
+    // still gets a level and the home screen; the profile moves on with it.
+    Profile* profile = Profile::Instance();
+    const int wanted = profile ? profile->Level() : 1;
+    for (int k = 0; k < count; ++k) {
+        const int number = Engine::SaturatingAdd(wanted, k);
+        const std::string name = AssetManager::LevelName(number);
+        std::string why = "is missing or does not parse";
+        if (auto layout = assets->GetLevel(number)) level_ = BuildLevel(*layout, name, why);
+        if (level_) {
+            if (k > 0 && profile) {
+                Log::Warning(Str("Gameplay: level ", number, " '", name, "' is played instead of level ", wanted));
+                profile->SetLevel(number);
+            }
+            return;
+        }
+        Log::Error(Str("Gameplay: level ", number, " '", name, "' ", why,
+                       k + 1 < count ? "; trying the next level of the catalogue" : ""));
+    }
+    Log::Error("Gameplay: no level of the catalogue loads; there is no level to play");
+}
+
+Vorn::Level* Gameplay::BuildLevel(const Engine::Layout& layout, const std::string& name, std::string& why) {
+    if (layout.RootNodeCount() == 0) {
+        why = "is empty (its layout has no nodes)";
+        return nullptr;
     }
     Engine::Node* parent = navMeshSurface ? navMeshSurface->GetNode() : GetNode();
     if (!navMeshSurface)
-        Log::Warning(Str("Gameplay: no navigation surface is set; level '", layout->Path(),
+        Log::Warning(Str("Gameplay: no navigation surface is set; level '", layout.Path(),
                          "' goes under the controller and gets no navigation mesh"));
     Engine::Node* root =
-        Engine::LayoutBuilder(*GetNode()->GetWorld(), Engine::AssetStore::Current()).Instantiate(*layout, parent);
+        Engine::LayoutBuilder(*GetNode()->GetWorld(), Engine::AssetStore::Current()).Instantiate(layout, parent);
     if (root == nullptr) {
-        Log::Error(Str("Gameplay: level '", layout->Path(), "' could not be instantiated"));
-        return;
+        why = "could not be instantiated";
+        return nullptr;
     }
     if (!name.empty()) root->SetName(name);
     Vorn::Level* level = root->GetComponent<Vorn::Level>();
-    if (level == nullptr) Log::Error(Str("Gameplay: level '", layout->Path(), "' has no Level on its root node"));
-    level_ = level;
+    if (level == nullptr) {
+        why = "has no Level on its root node";
+        GetNode()->GetWorld()->Destroy(root);
+    }
+    return level;
 }
 
 void Gameplay::AdoptLevelBoard() {

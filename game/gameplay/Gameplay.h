@@ -139,7 +139,12 @@ protected:
 private:
     void ShowMessage(const char* text);
     void LinkTornado(Engine::Component* tornado);
+    /// The test level, or the profile's catalogued level, or the next one of the catalogue that
+    /// loads.
     void InstantiateLevel();
+    /// Builds a level template under the navigation surface; null, with `why` set, when it has no
+    /// nodes, cannot be built, or has no Level on its root.
+    Vorn::Level* BuildLevel(const Engine::Layout& layout, const std::string& name, std::string& why);
     void AdoptLevelBoard();
     /// Shows a bonus badge and starts its pop-in (and countdown when `count`).
     void ShowBadge(Engine::Node* badge, bool count, const char* name);

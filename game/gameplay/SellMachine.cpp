@@ -67,7 +67,9 @@ void SellMachine::BornMoney() {
     Engine::Tweens::LocalMove(bill, end->LocalPosition(), 1)->OnComplete([self, target] {
         SellMachine* machine = self.Get();
         Engine::Node* n = target.Get();
-        if (machine == nullptr || n == nullptr) return;
+        // A bill collected on the conveyor is hidden and already paid: it never joins the stack,
+        // where it would take a place and push the later bills out of reach.
+        if (machine == nullptr || n == nullptr || !n->ActiveSelf()) return;
         machine->listMoney.emplace_back(n);
         machine->SetPosGo(n);
     });

@@ -3,6 +3,7 @@
 // the process.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "game/core/Singleton.h"
 
 namespace Vorn {
@@ -22,7 +23,7 @@ public:
     /// Adds to a counter when the stats component can be reached (not while the game shuts down).
     static void Count(int SessionStats::*counter, int amount = 1) {
         if (ShuttingDown()) return;
-        if (SessionStats* s = Instance()) s->*counter += amount;
+        if (SessionStats* s = Instance()) s->*counter = Engine::SaturatingAdd(s->*counter, amount);
     }
 };
 

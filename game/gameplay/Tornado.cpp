@@ -3,6 +3,7 @@
 #include "game/gameplay/Tornado.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -26,6 +27,7 @@
 #include "game/voxel/Level.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace Vorn {
@@ -231,7 +233,10 @@ void Tornado::UpdateCapacity() {
     Profile* profile = Profile::Instance();
     const int level = profile ? profile->LevelCapacity() : 1;
     const int c0 = config.capacity;
-    capacity = c0 + Engine::RoundToInt(config.percentUpdateCapacity * static_cast<float>(c0)) * (level - 1);
+    // Wide arithmetic: an edited save or tuning file must not wrap the capacity round.
+    const long long grown = static_cast<long long>(Engine::RoundToInt(config.percentUpdateCapacity * static_cast<float>(c0))) *
+                            (static_cast<long long>(level) - 1);
+    capacity = Engine::SaturatingAdd(c0, static_cast<int>(std::clamp<long long>(grown, INT_MIN, INT_MAX)));
     Engine::Log::Info(Engine::Str("Tornado capacity: ", capacity));
 }
 
@@ -522,7 +527,7 @@ void Tornado::CollectMoney(Engine::Collider& billCollider) {
     // Several colliders of the tornado may touch the same bill in one step; it pays once.
     if (bill == nullptr || !bill->ActiveInHierarchy()) return;
     const int amount = Engine::RoundToInt(multiplySell * static_cast<float>(dataConfig().coinPerMoneyCollect));
-    if (Profile* profile = Profile::Instance()) profile->SetCoinAmount(profile->CoinAmount() + amount);
+    if (Profile* profile = Profile::Instance()) profile->SetCoinAmount(Engine::SaturatingAdd(profile->CoinAmount(), amount));
     SessionStats::Count(&SessionStats::billsCollected);
     SessionStats::Count(&SessionStats::coinsEarned, amount);
     bill->SetActive(false);

@@ -77,19 +77,19 @@ void Profile::Load() {
         Log::Info(Str("Profile: no save file at ", path.string(), "; starting a fresh profile"));
         break;
     case SaveFileRead::Status::Unreadable:
-        Log::Warning(
-            Str("Profile: cannot read ", path.string(), " (", read.reason, "); starting a fresh profile"));
+        // Not damaged: it may be the player's progress behind a wrong permission. It is left as
+        // it is, and this run's profile is never written over it.
+        saveBlocked = true;
+        Log::Error(Str("Profile: cannot read ", path.string(), " (", read.reason,
+                       "); playing on with a fresh profile that is not saved"));
         break;
     case SaveFileRead::Status::Damaged: {
         // Kept for whoever wants to look into it or recover it; the fresh profile replaces it.
-        std::filesystem::path bad = path;
-        bad += BAD_SAVE_SUFFIX;
-        std::error_code ec;
-        std::filesystem::rename(path, bad, ec);
-        Log::Warning(
-            Str("Profile: ", path.string(), " cannot be read back (", read.reason, "); ",
-                ec ? "could not keep it aside (" + ec.message() + ")" : "kept as " + bad.filename().string(),
-                ", starting a fresh profile"));
+        std::string error;
+        const auto kept = KeepDamagedSave(path, error);
+        Log::Warning(Str("Profile: ", path.string(), " cannot be read back (", read.reason, "); ",
+                         kept.empty() ? "could not keep it aside (" + error + ")" : "kept as " + kept.filename().string(),
+                         ", starting a fresh profile"));
         break;
     }
     }
@@ -98,12 +98,15 @@ void Profile::Load() {
         MarkModified();
     }
     // Repairs are written with the next change only.
-    RepairUserData(*data, Catalogue());
+    std::vector<std::string> repairs;
+    RepairUserData(*data, Catalogue(), &repairs);
+    for (const auto& repair : repairs)
+        Log::Warning(Str("Profile: ", path.string(), ": ", repair));
     ResolveCharacterSkin();
 }
 
 void Profile::Save() {
-    if (!data) return;
+    if (!data || saveBlocked) return;
     if (!saver) saver = std::make_unique<SaveWorker>();
     saver->Submit(SaveFilePath(), *data, SaveSettings::Passphase());
 }

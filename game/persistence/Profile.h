@@ -4,8 +4,9 @@
 // back at most once per frame after any change (and at quit, if a change is still unwritten).
 // The write runs on a worker thread from a copy of the record (see SaveWorker.h); Flush waits
 // for it, and runs at pause, at quit and at the end of a level.
-// A save file that cannot be decrypted or parsed is kept as "save.dat.bad" and a fresh profile
-// takes its place.
+// A save file that cannot be decrypted or parsed is kept as "save.dat.bad" (earlier such copies
+// as "save.dat.bad.1" and on) and a fresh profile takes its place; one that cannot be read at all
+// (a folder, a FIFO, no permission) is left alone and the fresh profile is not saved.
 #pragma once
 
 #include "game/core/Singleton.h"
@@ -110,6 +111,8 @@ private:
     bool modifed = false;
     /// Made with the first save; its destruction writes what still waits.
     std::unique_ptr<SaveWorker> saver;
+    /// The save file exists but could not be read: this run never writes over it.
+    bool saveBlocked = false;
 };
 
 } // namespace Vorn

@@ -4,16 +4,16 @@
 #include "engine/core/Log.h"
 #include "game/persistence/Security.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/GuardedRead.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace Vorn {
 
@@ -149,8 +149,21 @@ std::optional<UserData> ReadSaveDocument(const std::string& text, std::string& e
     return data;
 }
 
-void RepairUserData(UserData& data, const std::vector<CharacterSkin>& catalogue) {
-    if (data.level < 0) data.level = 0;
+void RepairUserData(UserData& data, const std::vector<CharacterSkin>& catalogue,
+                    std::vector<std::string>* problems) {
+    // Past these a level number or an upgrade formula would wrap; below 1 there is no level.
+    const auto clampLevel = [problems](const char* key, int& value) {
+        const int clamped = std::clamp(value, MIN_SAVED_LEVEL, MAX_SAVED_LEVEL);
+        if (clamped == value) return;
+        if (problems)
+            problems->push_back(Engine::Str("\"", key, "\" is ", value, ", outside ", MIN_SAVED_LEVEL, " to ",
+                                            MAX_SAVED_LEVEL, "; it is set to ", clamped));
+        value = clamped;
+    };
+    clampLevel("level", data.level);
+    clampLevel("levelPower", data.levelPower);
+    clampLevel("levelRange", data.levelRange);
+    clampLevel("levelCapacity", data.levelCapacity);
     if (data.characterSkins.empty() && !catalogue.empty())
         data.characterSkins.push_back(catalogue.front().id);
     // An unknown equipped id is kept: with a non-empty catalogue every id counts as present.
@@ -161,22 +174,22 @@ void RepairUserData(UserData& data, const std::vector<CharacterSkin>& catalogue)
 
 SaveFileRead ReadSaveFile(const std::filesystem::path& file, const std::string& passPhrase) {
     SaveFileRead result;
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) {
+    const Platform::GuardedRead read = Platform::ReadRegularFile(file);
+    switch (read.status) {
+    case Platform::GuardedRead::Status::Missing:
         result.status = SaveFileRead::Status::Missing;
         return result;
-    }
-    std::ifstream in;
-    if (!std::filesystem::is_directory(status)) in.open(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    case Platform::GuardedRead::Status::Unreadable:
         result.status = SaveFileRead::Status::Unreadable;
-        result.reason = std::filesystem::is_directory(status) ? "it is a folder" : "it cannot be opened";
+        result.reason = read.reason;
         return result;
+    case Platform::GuardedRead::Status::TooLarge:
+        result.status = SaveFileRead::Status::Damaged;
+        result.reason = read.reason;
+        return result;
+    case Platform::GuardedRead::Status::Read: break;
     }
-    const auto plain = Security::Decrypt(text.str(), passPhrase);
+    const auto plain = Security::Decrypt(read.text, passPhrase);
     if (!plain) {
         result.status = SaveFileRead::Status::Damaged;
         result.reason = plain.Error();
@@ -185,6 +198,27 @@ SaveFileRead ReadSaveFile(const std::filesystem::path& file, const std::string& 
     result.data = ReadSaveDocument(plain.Value(), result.reason, result.fieldProblems);
     result.status = result.data ? SaveFileRead::Status::Loaded : SaveFileRead::Status::Damaged;
     return result;
+}
+
+std::filesystem::path KeepDamagedSave(const std::filesystem::path& file, std::string& error) {
+    const auto copy = [&file](int n) {
+        std::filesystem::path p = file;
+        p += BAD_SAVE_SUFFIX;
+        if (n > 0) p += "." + std::to_string(n);
+        return p;
+    };
+    std::error_code ec;
+    std::filesystem::remove(copy(MAX_BAD_SAVES - 1), ec);
+    for (int n = MAX_BAD_SAVES - 2; n >= 0; --n) {
+        if (!std::filesystem::exists(std::filesystem::symlink_status(copy(n), ec))) continue;
+        std::filesystem::rename(copy(n), copy(n + 1), ec);
+    }
+    std::filesystem::rename(file, copy(0), ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    return copy(0);
 }
 
 bool WriteSaveFile(const std::filesystem::path& file, const UserData& data, const std::string& passPhrase,

@@ -3,6 +3,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 #include "game/device/Utils.h"
 #include "game/gameplay/Gameplay.h"
@@ -30,7 +31,7 @@ void LogLevelEvent(const char* what) {
 }
 
 void CountPlay() {
-    if (Statistics* stats = Statistics::Instance()) stats->SetPlayCount(stats->PlayCount() + 1);
+    if (Statistics* stats = Statistics::Instance()) stats->SetPlayCount(Engine::SaturatingAdd(stats->PlayCount(), 1));
 }
 
 void VibrateIfOn() {
@@ -72,7 +73,7 @@ void WinState::Enter() {
     LogLevelEvent("complete");
     SessionStats::Count(&SessionStats::levelsWon);
     if (Profile* profile = Profile::Instance()) {
-        profile->SetLevel(profile->Level() + 1);
+        profile->SetLevel(Engine::SaturatingAdd(profile->Level(), 1));
         profile->Flush(); // the level reached is on disk before the next one loads
     }
     CountPlay();

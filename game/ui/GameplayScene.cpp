@@ -2,6 +2,7 @@
 #include "game/ui/GameplayScene.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/persistence/Profile.h"
 #include "game/scenes/SceneManager.h"
@@ -34,7 +35,7 @@ void GameplayScene::TakeScreenShot() {}
 
 void GameplayScene::Restart(int i) {
     if (Profile* profile = Profile::Instance()) {
-        const int level = profile->Level() + i;
+        const int level = Engine::SaturatingAdd(profile->Level(), i);
         if (level < 1) Engine::Log::Warning(Engine::Str("GameplayScene: there is no level ", level, "; level 1 is played"));
         profile->SetLevel(std::max(1, level));
     }

@@ -3,13 +3,12 @@
 
 #include "engine/core/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/GuardedRead.h"
 
 #include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace Platform {
 
@@ -58,19 +57,21 @@ FilePreferenceStore::~FilePreferenceStore() {
 }
 
 void FilePreferenceStore::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) {
+    const GuardedRead read = ReadRegularFile(file_);
+    switch (read.status) {
+    case GuardedRead::Status::Missing:
         Log::Info(Str("Preferences: no file at ", file_.string(), " yet; using the defaults"));
         return;
-    }
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::Warning(Str("Preferences: cannot read ", file_.string(), "; using the defaults"));
+    case GuardedRead::Status::Unreadable:
+        Log::Warning(Str("Preferences: cannot read ", file_.string(), " (", read.reason, "); using the defaults"));
         return;
+    case GuardedRead::Status::TooLarge:
+        Log::Warning(Str("Preferences: ", file_.string(), " is damaged (", read.reason,
+                         "); using the defaults, the next change replaces it"));
+        return;
+    case GuardedRead::Status::Read: break;
     }
-    const Json document = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const Json document = Json::parse(read.text, nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded() || !document.is_object()) {
         Log::Warning(Str("Preferences: ", file_.string(),
                          " is damaged (not a JSON object); using the defaults, the next change replaces it"));

@@ -1,8 +1,13 @@
 // Command-line options: every bad value is refused with a message.
 #include "app/vorn/Options.h"
 #include "app/vorn/Report.h"
+#include "engine/core/FrameTimeHistogram.h"
+#include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace VornApp;
 
@@ -45,14 +50,32 @@ TEST(Options, BadValuesAreRefused) {
     }
 }
 
+TEST(Report, OnlyARegularFileIsReplacedAnythingElseIsWrittenThrough) {
+    VornTest::TempDir dir;
+    const auto target = dir.Write("kept/report.json", "old");
+    const auto link = dir.Path() / "link.json";
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(RunReport::Write(link, nlohmann::json{{"frames", 3}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link itself is not replaced";
+    std::ifstream in(target);
+    EXPECT_EQ(nlohmann::json::parse(in)["frames"], 3);
+
+    const auto plain = dir.Path() / "plain.json";
+    ASSERT_TRUE(RunReport::Write(plain, nlohmann::json{{"frames", 4}}));
+    ASSERT_TRUE(RunReport::Write(plain, nlohmann::json{{"frames", 5}}));
+    std::ifstream again(plain);
+    EXPECT_EQ(nlohmann::json::parse(again)["frames"], 5);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "plain.json.tmp"));
+}
+
 TEST(Report, PercentilesByNearestRank) {
-    std::vector<float> v;
-    for (int i = 1; i <= 100; ++i) v.push_back(static_cast<float>(i));
+    Engine::FrameTimeHistogram v;
+    EXPECT_EQ(Percentiles(v)["p99"], 0.0);
+    for (int i = 1; i <= 100; ++i) v.Add(i);
     auto p = Percentiles(v);
-    EXPECT_EQ(p["p50"], 50.0);
-    EXPECT_EQ(p["p99"], 99.0);
+    EXPECT_NEAR(p["p50"].get<double>(), 50.0, 0.5);
+    EXPECT_NEAR(p["p99"].get<double>(), 99.0, 0.99);
     EXPECT_EQ(p["max"], 100.0);
-    EXPECT_EQ(Percentiles({})["p99"], 0.0);
 }
 
 } // namespace

@@ -45,4 +45,15 @@ TEST(SaveRoundTrip, GameSaveDecryptsWithTheTool) {
     EXPECT_EQ(RunCommand(BIN + "/vorn-tool save-decrypt '" + (data / "save.dat").string() + "' --pass wrong"), 1);
 }
 
+TEST(SaveRoundTrip, TheToolRefusesADocumentNestedWithoutEnd) {
+    VornTest::TempDir dir;
+    const auto doc = dir.Write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    std::string out;
+    EXPECT_EQ(RunCommand(BIN + "/vorn-tool save-encrypt '" + doc.string() + "' '" + (dir.Path() / "s.dat").string() + "'",
+                         &out),
+              1);
+    EXPECT_NE(out.find("nested deeper than"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "s.dat"));
+}
+
 } // namespace

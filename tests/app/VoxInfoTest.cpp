@@ -122,6 +122,7 @@ TEST(VoxInfo, FileThatCannotBeLoadedGivesAnErrorAndExitCode1) {
         {"compact form cut short", dir.Write("short.vorn", compact.substr(0, 10))},
         {"chunked form cut short", dir.Write("short.vox", chunked.substr(0, records + 12 + 4 + 2))},
         {"no such file", dir.Path() / "missing.vox"},
+        {"a folder", dir.Path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

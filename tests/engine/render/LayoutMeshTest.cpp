@@ -73,17 +73,18 @@ protected:
         dir.Write("Shaders/Lit.glsl", "#pragma vorn tag Opaque\nvoid main() {}\n");
         dir.Write("Shaders/Glass.glsl", "#pragma vorn blend alpha\n#pragma vorn queue transparent\nvoid main() {}\n");
     }
+    // Each call writes a file of a new name: the store remembers a path that failed to load.
     Node* Load(const std::string& components) {
-        dir.Write("T.json", R"({"nodes":[{"name":"Thing","components":[)" + components + "]}]}");
-        loop->systems.assets->ReleaseUnused();
-        return Instantiate("T");
+        const std::string name = "T" + std::to_string(++files);
+        dir.Write(name + ".json", R"({"nodes":[{"name":"Thing","components":[)" + components + "]}]}");
+        return Instantiate(name);
     }
-    // Written afresh each time: the store drops the last one unless the caller still holds it.
     std::shared_ptr<Material> LoadMaterial(const std::string& json) {
-        dir.Write("Materials/M.json", json);
-        loop->systems.assets->ReleaseUnused();
-        return loop->systems.assets->Load<Material>("Materials/M");
+        const std::string name = "Materials/M" + std::to_string(++files);
+        dir.Write(name + ".json", json);
+        return loop->systems.assets->Load<Material>(name);
     }
+    int files = 0;
 
     VornTest::TempDir dir;
     LogCapture log;

@@ -41,3 +41,42 @@ TEST(AssetStore, RefusesPathsOutsideTheRoot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AssetStore, AFailedLoadIsRememberedAndLoggedOnce) {
+    VornTest::TempDir dir;
+    dir.Write("Broken.bin", "x");
+    AssetStore store(dir.Path());
+    int attempts = 0;
+    store.RegisterLoader<TextAsset>({".bin"}, [&attempts](AssetStore&, const std::string&, const std::filesystem::path&) {
+        ++attempts;
+        Log::Error("damaged");
+        return std::shared_ptr<TextAsset>();
+    });
+    LogCapture log;
+    struct Case {
+        const char* path;
+        bool quietFirst;
+        int errors; // after the first two loads
+    };
+    // The broken file's loader logs "damaged" while quiet; the first loud load adds the store's line.
+    const Case cases[] = {{"Missing", false, 1}, {"Broken", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        log.Clear();
+        attempts = 0;
+        EXPECT_FALSE(store.Load<TextAsset>(c.path, c.quietFirst));
+        EXPECT_FALSE(store.Load<TextAsset>(c.path));
+        EXPECT_EQ(log.CountAt(LogLevel::Error), c.errors);
+        for (int frame = 0; frame < 600; ++frame) EXPECT_FALSE(store.Load<TextAsset>(c.path));
+        EXPECT_EQ(log.CountAt(LogLevel::Error), c.errors);
+        EXPECT_LE(attempts, 1);
+    }
+    // A quiet lookup of a file not there yet finds it once it appears.
+    EXPECT_FALSE(store.Load<BinaryAsset>("Later", true));
+    dir.Write("Later", "here");
+    EXPECT_TRUE(store.Load<BinaryAsset>("Later", true));
+}
+
+} // namespace

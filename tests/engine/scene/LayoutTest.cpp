@@ -1,6 +1,8 @@
 // Layout files: fields declared once, references inside a file, templates, and clear errors.
 #include "engine/scene/Layout.h"
 
+#include "engine/core/QuitSignal.h"
+
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +49,13 @@ protected:
     std::unique_ptr<VornTest::TestLoop> t;
     LogCapture log;
     void SetUp() override { t = std::make_unique<VornTest::TestLoop>(dir.Path()); }
+    /// Each call writes a new file: a failed load of a path is remembered by the store.
     Node* Load(const std::string& json) {
-        dir.Write("T.json", json);
-        t->systems.assets->ReleaseUnused();
-        return Instantiate("T");
+        const std::string name = "T" + std::to_string(++files);
+        dir.Write(name + ".json", json);
+        return Instantiate(name);
     }
+    int files = 0;
 };
 
 TEST_F(LayoutTest, FieldsDeclaredOnceCarryDefaults) {
@@ -99,7 +103,7 @@ TEST_F(LayoutTest, ErrorsNameFileAndNodeAndDoNotStopTheLoad) {
     };
     const Case cases[] = {
         {R"({"nodes":[{"name":"a","children":[{"name":"b","components":[{"type":"Nope"}]}]}]})",
-         "Layout 'T': node 'a/b': unknown component 'Nope'"},
+         "Layout 'T1': node 'a/b': unknown component 'Nope'"},
         {R"({"nodes":[{"name":"a","components":[{"type":"Spinner","sped":1}]}]})",
          "node 'a': component 'Spinner' has no field 'sped'"},
         {R"({"nodes":[{"name":"a","components":[{"type":"Spinner","speed":"fast"}]}]})",
@@ -144,11 +148,74 @@ TEST_F(LayoutTest, TemplatesNestAndOverride) {
     EXPECT_FALSE(root->Find("Crate B")->ActiveSelf());
 }
 
-TEST_F(LayoutTest, TemplateCycleIsStopped) {
-    dir.Write("Loop.json", R"({"nodes":[{"name":"L","children":[{"template":"Loop"}]}]})");
-    Node* n = Instantiate("Loop");
-    EXPECT_NE(n, nullptr);
-    EXPECT_TRUE(log.Contains("templates nest deeper"));
+TEST_F(LayoutTest, TemplateCycleIsStoppedAtTheFirstRepeatWithOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // the first is instantiated
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"itself", {{"Loop", R"({"nodes":[{"name":"L","children":[{"template":"Loop"}]}]})"}}, "template cycle: Loop -> Loop"},
+        {"each other twice",
+         {{"A", R"({"nodes":[{"name":"a","children":[{"template":"B"},{"template":"B"}]}]})"},
+          {"B", R"({"nodes":[{"name":"b","children":[{"template":"A"},{"template":"A"}]}]})"}},
+         "template cycle: A -> B -> A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        for (const auto& [name, text] : c.files) dir.Write(name + ".json", text);
+        Node* n = Instantiate(c.files.front().first);
+        EXPECT_NE(n, nullptr);
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_EQ(log.CountAt(LogLevel::Error), 1);
+    }
+}
+
+TEST_F(LayoutTest, RunawayLayoutsStopWithOneErrorNamingTheFile) {
+    // Nesting: a file nested past the limit does not parse; one just inside it loads.
+    const auto nested = [](int depth) {
+        std::string text = R"({"nodes":[)";
+        for (int i = 0; i < depth; ++i) text += R"({"name":"n","children":[)";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    Node* deep = Load(nested(MAX_LAYOUT_DEPTH - 1));
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
+    log.Clear();
+    EXPECT_EQ(Load(nested(10000)), nullptr);
+    EXPECT_TRUE(log.Contains("nested deeper than 256 nodes"));
+    EXPECT_TRUE(log.Contains("T2"));
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 2) << "the layout's line and the store's, nothing per node";
+
+    // Fan-out: each level includes the next ten times, 10^6 nodes in all.
+    log.Clear();
+    for (int level = 0; level < 6; ++level) {
+        std::string children;
+        for (int i = 0; i < 10 && level < 5; ++i)
+            children += std::string(i ? "," : "") + R"({"template":"Fan)" + std::to_string(level + 1) + "\"}";
+        dir.Write("Fan" + std::to_string(level) + ".json",
+                  R"({"nodes":[{"name":"f","children":[)" + children + "]}]}");
+    }
+    const int before = t->World().NodeCount();
+    EXPECT_NE(Instantiate("Fan0"), nullptr);
+    EXPECT_TRUE(log.Contains("more than 200000 nodes"));
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 1);
+    EXPECT_LE(static_cast<std::size_t>(t->World().NodeCount() - before), MAX_LAYOUT_NODES);
+}
+
+TEST_F(LayoutTest, AQuitSignalAbandonsABuildAndEndsTheLoop) {
+    std::string children;
+    for (int i = 0; i < 50; ++i) children += std::string(i ? "," : "") + R"({"name":"c"})";
+    SetQuitSignalled(true);
+    Node* n = Load(R"({"nodes":[{"name":"root","children":[)" + children + "]}]}");
+    EXPECT_EQ(n, nullptr);
+    EXPECT_TRUE(log.Contains("abandoned"));
+    t->loop.Run(100);
+    EXPECT_TRUE(t->loop.QuitRequested());
+    EXPECT_EQ(t->loop.GetClock().frameCount, 1u);
+    SetQuitSignalled(false);
 }
 
 } // namespace

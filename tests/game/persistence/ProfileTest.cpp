@@ -13,6 +13,9 @@
 #include "tests/support/GameTestLoop.h"
 
 #include <array>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vorn;
 using namespace PersistenceTest;
@@ -136,7 +139,7 @@ TEST(Profile, LoadRepairsTheRecordAgainstTheCatalogueButWritesOnlyWithTheNextCha
         const char* resolved; // CharacterSkin()
     };
     const Case cases[] = {
-        {R"({"level":-3})", 0, {"skin_01"}, "skin_01", "skin_01"},
+        {R"({"level":-3})", 1, {"skin_01"}, "skin_01", "skin_01"},
         {R"({"level":4,"characterSkins":["skin_05","skin_02"]})",
          4,
          {"skin_05", "skin_02"},
@@ -222,6 +225,105 @@ TEST(Profile, AFileThatDoesNotReadBackIsKeptAsideAndAFreshProfileReplacesIt) {
         StepAndWait(t);
         EXPECT_EQ(ReadSave(t.data.Path()), FRESH_DOCUMENT);
     }
+}
+
+TEST(Profile, LevelsOutsideTheirRangeAreClampedOnLoadWithAWarningNamingTheKey) {
+    struct Case {
+        const char* document;
+        const char* key;
+        int level, power, range, capacity;
+    };
+    const Case cases[] = {
+        {R"({"level":2147483647})", "\"level\" is 2147483647", 1000000, 1, 1, 1},
+        {R"({"level":0})", "\"level\" is 0", 1, 1, 1, 1},
+        {R"({"levelCapacity":-2147483648})", "\"levelCapacity\" is -2147483648", 1, 1, 1, 1},
+        {R"({"levelCapacity":2147483647})", "\"levelCapacity\" is 2147483647", 1, 1, 1, 1000000},
+        {R"({"levelPower":0,"levelRange":1000001})", "\"levelRange\" is 1000001", 1, 1, 1000000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        VornTest::GameTestLoop t;
+        WriteSave(t.data.Path(), c.document);
+        Engine::LogCapture log;
+        Profile* profile = Profile::Instance();
+        EXPECT_EQ(profile->Level(), c.level);
+        EXPECT_EQ(profile->LevelPower(), c.power);
+        EXPECT_EQ(profile->LevelRange(), c.range);
+        EXPECT_EQ(profile->LevelCapacity(), c.capacity);
+        EXPECT_TRUE(log.Contains(c.key));
+        EXPECT_GE(log.CountAt(Engine::LogLevel::Warning), 1);
+    }
+}
+
+TEST(Profile, EachDamagedSaveIsKeptUnderItsOwnNameUpToFive) {
+    VornTest::GameTestLoop t;
+    const auto file = t.data.Path() / "save.dat";
+    std::ofstream(t.data.Path() / "save.dat.bad", std::ios::binary) << "earlier damage";
+    std::ofstream(file, std::ios::binary) << "today's damage";
+    Engine::LogCapture log;
+    Profile::Instance();
+    EXPECT_EQ(ReadAll(t.data.Path() / "save.dat.bad"), "today's damage");
+    EXPECT_EQ(ReadAll(t.data.Path() / "save.dat.bad.1"), "earlier damage");
+    EXPECT_TRUE(log.Contains("kept as save.dat.bad,"));
+
+    // Five copies at most: the oldest goes.
+    for (int i = 1; i <= 6; ++i) {
+        std::ofstream(file, std::ios::binary) << "damage " << i;
+        std::string error;
+        EXPECT_EQ(KeepDamagedSave(file, error).filename(), "save.dat.bad") << error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(ReadAll(t.data.Path() / "save.dat.bad"), "damage 6");
+    EXPECT_EQ(ReadAll(t.data.Path() / "save.dat.bad.4"), "damage 2");
+    EXPECT_FALSE(std::filesystem::exists(t.data.Path() / "save.dat.bad.5"));
+}
+
+TEST(Profile, ASaveThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"a link to an endless device",
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+        {"no read permission",
+         [](const std::filesystem::path& f) {
+             std::ofstream(f) << "progress";
+             std::filesystem::permissions(f, std::filesystem::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "no read permission" && ::geteuid() == 0) continue; // root reads anyway
+        VornTest::GameTestLoop t;
+        const auto file = t.data.Path() / "save.dat";
+        c.make(file);
+        const auto kind = std::filesystem::symlink_status(file).type();
+        Engine::LogCapture log;
+        Profile* profile = Profile::Instance();
+        EXPECT_EQ(profile->Level(), 1);
+        EXPECT_TRUE(log.Contains("cannot read"));
+        EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 1);
+        profile->SetLevel(4);
+        t.Step(2);
+        t.Loop().Shutdown();
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), kind) << "untouched";
+        EXPECT_FALSE(std::filesystem::exists(t.data.Path() / "save.dat.bad"));
+        std::error_code ec; // lets the scratch folder be removed
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    }
+}
+
+TEST(Profile, ASaveOverTheSizeLimitIsDamagedAndKeptAside) {
+    VornTest::GameTestLoop t;
+    const auto file = t.data.Path() / "save.dat";
+    std::ofstream(file, std::ios::binary) << std::string(5u << 20, 'A');
+    Engine::LogCapture log;
+    EXPECT_EQ(Profile::Instance()->Level(), 1);
+    EXPECT_TRUE(log.Contains("over the limit"));
+    EXPECT_EQ(std::filesystem::file_size(t.data.Path() / "save.dat.bad"), 5u << 20);
 }
 
 TEST(Profile, ChangesAreWrittenByTheNextFrameAndTheLastOnesAtQuit) {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 using Platform::FilePreferenceStore;
@@ -89,6 +91,34 @@ TEST(FilePreferenceStore, ABadOrMissingFileGivesTheDefaultsWithALogLine) {
         store.SetInt("after", 1);
         store.Save();
         EXPECT_EQ(FilePreferenceStore(file).GetInt("after"), 1);
+    }
+}
+
+TEST(FilePreferenceStore, OnlyARegularFileUnderTheSizeLimitIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "it is a FIFO"},
+        {"a link to an endless device",
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }, "it is a device"},
+        {"over the limit",
+         [](const std::filesystem::path& f) {
+             std::ofstream(f) << R"({"int": {"ok": 3}})" << std::string(5u << 20, ' ');
+         },
+         "over the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VornTest::TempDir dir;
+        const auto file = dir.Path() / FilePreferenceStore::FILE_NAME;
+        c.make(file);
+        Engine::LogCapture log;
+        FilePreferenceStore store(file);
+        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_EQ(store.GetInt("ok", -1), -1);
     }
 }
 

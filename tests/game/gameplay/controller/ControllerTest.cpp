@@ -84,6 +84,25 @@ TEST_F(ControllerTest, TheCatalogueLevelOfProfileLevelSevenIsLoadedNamedAndLabel
     EXPECT_DOUBLE_EQ(SessionStats::Instance()->levelInitMs, gameplay->LevelInitMs()); // for the run report
 }
 
+TEST_F(ControllerTest, ALevelThatDoesNotLoadIsSkippedForTheNextOneThatDoes) {
+    run.assets.Write("NewLevelList", "Id,Level\n1,Gone\n2,Hollow\n3,Broken\n4,BoardTest\n");
+    run.assets.Write("Levels/Hollow.json", R"({"nodes":[]})");
+    run.assets.Write("Levels/Broken.json", R"({"nodes":[{"name":"x")");
+    Engine::LogCapture log;
+    Profile::Instance()->SetLevel(1);
+    Gameplay* gameplay = Open("Gameplay");
+    ASSERT_NE(gameplay, nullptr);
+    ASSERT_NE(gameplay->Level(), nullptr);
+    EXPECT_EQ(gameplay->Level()->GetNode()->Name(), "BoardTest");
+    EXPECT_EQ(Profile::Instance()->Level(), 4);
+    EXPECT_EQ(TextOf(gameplay->currentLevelText), "4");
+    EXPECT_TRUE(log.Contains("level 1 'Gone' is missing or does not parse; trying the next level"));
+    EXPECT_TRUE(log.Contains("level 2 'Hollow' is empty"));
+    EXPECT_TRUE(log.Contains("level 3 'Broken' is missing or does not parse"));
+    EXPECT_FALSE(log.Contains("no test level and none in the catalogue"));
+    EXPECT_EQ(gameplay->StateManager().CurrentState(), gameplay->initState.get());
+}
+
 TEST(ControllerControlType, TheTouchDotShowsOnlyForControlTypeTwo) {
     for (int type : {1, 2, 3}) {
         SCOPED_TRACE(type);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace tornado_test {
 namespace {
 
@@ -129,6 +131,17 @@ TEST(Money, BillPaysTheRoundedSellFactorAndShowsTheText) {
     }
 }
 
+TEST(Money, CoinsStopAtTheLargestBalance) {
+    TornadoWorld w;
+    w.Start();
+    Profile::Instance()->SetCoinAmount(INT_MAX - 3);
+    Node* bill = StackedBill(w);
+    w.MoveTornado(bill->Position());
+    w.loop.Step(2);
+    EXPECT_FALSE(bill->ActiveSelf());
+    EXPECT_EQ(Profile::Instance()->CoinAmount(), INT_MAX);
+}
+
 TEST(Money, UpgradeArrowPointsAtTheUpgradeSpotUntilTheUpgradeZone) {
     TornadoWorld w;
     Vorn::Tornado* t = w.Start();
@@ -200,6 +213,31 @@ TEST(SellMachine, BornMoneyPaysOutAlongTheConveyor) {
     ASSERT_EQ(w.sell->listMoney.size(), 1u);
     EXPECT_EQ(w.sell->listMoney[0].Get(), bill);
     EXPECT_NEAR(bill->LocalPosition().x, 0.5f - 1.5f + 0.2f, 1e-5f);
+}
+
+TEST(SellMachine, ABillCollectedOnTheConveyorNeverJoinsTheStack) {
+    TornadoWorld w;
+    w.Start();
+    Node* lying = StackedBill(w);
+    lying->SetPosition({30, 0, 30}); // out of the tornado's reach
+    w.sell->incomeGood = 5;
+    w.sell->BornMoney();
+    Node* bill = w.sell->moneyParent->Child(w.sell->moneyParent->ChildCount() - 1);
+    w.loop.Step(20); // halfway along the conveyor
+    const int coins = Profile::Instance()->CoinAmount();
+    w.MoveTornado(bill->Position());
+    w.loop.Step(2);
+    ASSERT_GT(Profile::Instance()->CoinAmount(), coins);
+    ASSERT_FALSE(bill->ActiveSelf());
+    w.MoveTornado({-30, 0, -30});
+    w.loop.Step(40); // the conveyor tween ends
+    ASSERT_EQ(w.sell->listMoney.size(), 1u) << "no hidden bill on the stack";
+    EXPECT_EQ(w.sell->listMoney[0].Get(), lying);
+    // The next bill takes the second place, not a third one behind the ghost.
+    Node* next = StackedBill(w);
+    const Vec3 p = next->LocalPosition();
+    EXPECT_NEAR(p.x, 0.5f - 1.5f + 0.2f + 0.5f, 1e-5f);
+    EXPECT_NEAR(p.y, 0.05f, 1e-5f);
 }
 
 TEST(SellMachine, MissingBillTemplateKeepsTheSoldObjects) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace tornado_test {
@@ -25,7 +26,10 @@ TEST(TornadoStatistics, FollowTheUpgradeLevelsAndTheTuningRecord) {
         int wantCapacity;
     };
     // 0.25 x 10 = 2.5 rounds to 2 (halves to even).
-    const Case capacityCases[] = {{20, 0.25f, 3, 30}, {20, 0.25f, 1, 20}, {10, 0.25f, 2, 12}, {10, 0.35f, 2, 14}};
+    // The largest upgrade level saturates instead of wrapping.
+    const Case capacityCases[] = {{20, 0.25f, 3, 30},          {20, 0.25f, 1, 20}, {10, 0.25f, 2, 12},
+                                  {10, 0.35f, 2, 14},          {20, 0.25f, 1000000, 5000015},
+                                  {20, 0.25f, INT_MAX, INT_MAX}, {20, 1e30f, 2, INT_MAX}};
     TornadoWorld w;
     Vorn::Tornado* t = w.Start();
     for (const Case& c : capacityCases) {

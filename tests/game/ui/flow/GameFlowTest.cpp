@@ -15,6 +15,8 @@
 #include "platform/device/LocalDeviceBridge.h"
 #include "tests/game/gameplay/controller/GameplayScreenRun.h"
 
+#include <climits>
+
 using namespace Vorn;
 using Strings = std::vector<std::string>;
 
@@ -85,6 +87,19 @@ TEST_F(GameFlowTest, WinningLevelFourLogsItSavesLevelFiveAndTheNextScreenStartsI
     ASSERT_TRUE(WaitForNewScreen(first));
     EXPECT_EQ(LevelEvents(), Strings{"level_5_start"});
     EXPECT_EQ(PlayCount(), plays + 1);
+}
+
+TEST_F(GameFlowTest, TheLastLevelNumberAndPlayCountStayAtTheirLargestValue) {
+    Boot(INT_MAX);
+    Statistics::Instance()->SetPlayCount(INT_MAX);
+    Gameplay* first = Gameplay::Instance();
+    first->Play();
+    first->Win();
+    EXPECT_EQ(Profile::Instance()->Level(), INT_MAX);
+    EXPECT_EQ(PlayCount(), INT_MAX);
+    ASSERT_TRUE(WaitForNewScreen(first));
+    Screen()->Restart(1);
+    EXPECT_EQ(Profile::Instance()->Level(), INT_MAX);
 }
 
 TEST_F(GameFlowTest, LosingLevelFourSoundsAtOnceCoversAfterOneAndAHalfRealSecondsAndReplaysIt) {
