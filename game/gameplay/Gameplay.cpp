@@ -180,7 +180,7 @@ void Gameplay::Init() {
     for (Engine::Text* label : {currentLevelText.Get(), currentLevelTextShadow.Get()})
         if (label) label->SetText(std::to_string(number));
     for (Engine::Text* label : {nextLevelText.Get(), nextLevelTextShadow.Get()})
-        if (label) label->SetText(std::to_string(number + 1));
+        if (label) label->SetText(std::to_string(Engine::SaturatingAdd(number, 1)));
 
     levelInitMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!SessionStats::ShuttingDown())
