@@ -157,6 +157,30 @@ TEST(Money, UpgradeArrowPointsAtTheUpgradeSpotUntilTheUpgradeZone) {
     EXPECT_FALSE(t->upgradeArrow->ActiveSelf());
 }
 
+TEST(Money, OneArrowAtATimeAndTheSellArrowWinsWhileTheTrunkIsFull) {
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    const int full = static_cast<int>(t->multiplyCap * static_cast<float>(t->capacity));
+    // The upgrade arrow first, then the trunk fills: the sell arrow takes over.
+    w.MoveTornado(StackedBill(w)->Position());
+    w.loop.Step(3);
+    ASSERT_TRUE(t->upgradeArrow->ActiveSelf());
+    w.Load(full);
+    w.loop.Step(1);
+    EXPECT_TRUE(t->fullArrow->ActiveSelf());
+    EXPECT_FALSE(t->upgradeArrow->ActiveSelf());
+    // A bill taken while the trunk is full keeps the upgrade arrow back too.
+    w.MoveTornado(StackedBill(w)->Position());
+    w.loop.Step(3);
+    EXPECT_TRUE(t->fullArrow->ActiveSelf());
+    EXPECT_FALSE(t->upgradeArrow->ActiveSelf());
+    // Selling hides the sell arrow and brings the upgrade arrow back.
+    w.MoveTornado(w.sellZone->Position());
+    w.loop.Step(2);
+    EXPECT_FALSE(t->fullArrow->ActiveSelf());
+    EXPECT_TRUE(t->upgradeArrow->ActiveSelf());
+}
+
 TEST(SellMachine, BillsFillALayerThenStartTheNextHigher) {
     TornadoWorld w;
     w.Start();
