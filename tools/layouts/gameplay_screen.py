@@ -275,6 +275,12 @@ def hud():
         button("Skip", rect((1, 1), (1, 1), (1, 1), (-30, -350), (200, 96)), "SKIP \u25B6", "Skip",
                colour="#FFCD00", label_size=36),
         # Narrow enough to pass between the bonus badges on the left and SKIP on the right.
+        # The trunk's load over its room, at the bottom between the developer buttons.
+        node("Trunk Counter", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (300, 84)), image("#00000066"),
+                               {"type": "TrunkCounter", "tornado": "tornado", "text": "trunkCounterText"}], [
+            node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                           text("0 / 0", 44, id="trunkCounterText", outline="#00000080")]),
+        ]),
         node("Full Warning", [top((0, -360), (480, 120)), image("#E53935E6")], [
             node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
                            dict(text("FULL! GO SELL", 60, outline="#5A0000"), bestFit=True, minSize=30, maxSize=60)]),
