@@ -180,6 +180,10 @@ void Tornado::Frame() {
     if (TrunkFull()) {
         Show(fullWarning, true);
         Show(fullArrow, true);
+        if (Engine::Node* up = upgradeArrow.Get(); up != nullptr && up->ActiveSelf()) {
+            up->SetActive(false);
+            upgradeArrowHeld_ = true;
+        }
         if (Engine::Node* arrow = fullArrow.Get()) {
             if (machine != nullptr && machine->sellPos) arrow->LookAt(machine->sellPos->Position());
             else Missing("no sell machine selling spot for the full-trunk arrow to point at");
@@ -503,6 +507,10 @@ void Tornado::Sell() {
     }
     Show(fullArrow, false);
     Show(fullWarning, false);
+    if (upgradeArrowHeld_) {
+        upgradeArrowHeld_ = false;
+        Show(upgradeArrow, true);
+    }
     Engine::Node* object = goInTrunk.back().Get();
     --currentCapacity;
     object->SetActive(true);
@@ -532,7 +540,9 @@ void Tornado::CollectMoney(Engine::Collider& billCollider) {
     SessionStats::Count(&SessionStats::coinsEarned, amount);
     bill->SetActive(false);
     if (SellMachine* machine = sellMachine.Get()) machine->RemoveMoney(bill);
-    Show(upgradeArrow, true);
+    const Engine::Node* full = fullArrow.Get();
+    if (full != nullptr && full->ActiveSelf()) upgradeArrowHeld_ = true;
+    else Show(upgradeArrow, true);
     EffectTextMoney(amount);
 }
 

@@ -4,6 +4,7 @@
 #include "game/gameplay/SellMachine.h"
 #include "game/gameplay/Tornado.h"
 #include "game/gameplay/TornadoSkin.h"
+#include "game/gameplay/TrunkCounter.h"
 #include "game/gameplay/Vehicle.h"
 
 namespace Vorn {
@@ -17,6 +18,7 @@ void RegisterTornadoComponents() {
     r.Register<SellMachine>("SellMachine", "Vorn.SellMachine");
     r.Register<EffectText>("EffectText", "Vorn.EffectText");
     r.Register<TornadoSkin>("TornadoSkin", "Vorn.TornadoSkin");
+    r.Register<TrunkCounter>("TrunkCounter", "Vorn.TrunkCounter");
 }
 
 } // namespace Vorn

@@ -79,6 +79,7 @@ void Tornado::UseVehicle(CarController& car) {
 
 void Tornado::EnterUpgradeZone(Engine::Collider& zone) {
     upgradeZones_.emplace_back(&zone);
+    upgradeArrowHeld_ = false;
     if (Engine::Node* arrow = upgradeArrow.Get()) arrow->SetActive(false);
     if (upgradeOpen_ || finished) return;
     upgradeOpen_ = true;

@@ -261,8 +261,9 @@ def hud():
     ])
     play_hud = [
         bar,
+        # Under the bar's level circles and between the bonus badges and SKIP.
         # Five quick taps on the caption turn developer mode on (not in release builds).
-        node("Level Name", [top((0, -270), (900, 64)),
+        node("Level Name", [top((0, -295), (480, 64)),
                             dict(text("1. Level", 40, id="levelName", outline="#00000066"), raycastTarget=True),
                             {"type": "DeveloperTap", "developerSwitch": "developerSwitch"}]),
         badge("Capacity Bonus", "capBonus", "CAP", "#3FA9F5", -340, True),
@@ -270,11 +271,19 @@ def hud():
         badge("Sell Bonus", "sellBonus", "SELL", "#3FC35F", -560, False),
         button("Restart", rect((0, 1), (0, 1), (0, 1), (30, -40), (120, 120)), "\u21BB", "Restart", argument=0,
                label_size=64),
-        button("Skip", rect((1, 1), (1, 1), (1, 1), (-30, -200), (200, 96)), "SKIP \u25B6", "Skip",
+        # Below the level caption on the right: the top right is the coin panel's, the bar's end the badge's.
+        button("Skip", rect((1, 1), (1, 1), (1, 1), (-30, -350), (200, 96)), "SKIP \u25B6", "Skip",
                colour="#FFCD00", label_size=36),
-        node("Full Warning", [top((0, -360), (640, 120)), image("#E53935E6")], [
+        # Narrow enough to pass between the bonus badges on the left and SKIP on the right.
+        # The trunk's load over its room, at the bottom between the developer buttons.
+        node("Trunk Counter", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (300, 84)), image("#00000066"),
+                               {"type": "TrunkCounter", "tornado": "tornado", "text": "trunkCounterText"}], [
             node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
-                           text("FULL! GO SELL", 60, outline="#5A0000")]),
+                           text("0 / 0", 44, id="trunkCounterText", outline="#00000080")]),
+        ]),
+        node("Full Warning", [top((0, -360), (480, 120)), image("#E53935E6")], [
+            node("Label", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                           dict(text("FULL! GO SELL", 60, outline="#5A0000"), bestFit=True, minSize=30, maxSize=60)]),
         ], id="fullWarning", active=False),
     ]
     joystick = node("Joystick", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
@@ -297,7 +306,7 @@ def hud():
             "direction": [0, -1, 0], "gravity": [0, -500, 0], "drag": 0.4, "shapeRadius": 520,
             "startColors": ["#FF3B30", "#FFCD00", "#34C759", "#2B7BD8", "#AF52DE", "#FF7AD9"],
             "colorOverLife": ["#FFFFFFFF", "#FFFFFFFF", "#FFFFFF00"], "maxParticles": 400}]),
-        node("Message", [centre((0, 220), (1000, 220)),
+        node("Message", [centre((0, 100), (1000, 220)),
                          text("", 150, id="messageText", color="#FFE14D", outline="#7A3B00")], scale=[0, 0, 0]),
         # Shown in developer mode only (DeveloperSwitch): previous and next level, control type.
         node("Developer", children=[

@@ -3,6 +3,7 @@
 #include "TornadoWorld.h"
 
 #include "engine/ui/WorldText.h"
+#include "game/gameplay/TrunkCounter.h"
 #include "game/persistence/Profile.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,51 @@ TEST(Money, UpgradeArrowPointsAtTheUpgradeSpotUntilTheUpgradeZone) {
     w.MoveTornado(w.upgradeZone->Position());
     w.loop.Step(2);
     EXPECT_FALSE(t->upgradeArrow->ActiveSelf());
+}
+
+TEST(Money, OneArrowAtATimeAndTheSellArrowWinsWhileTheTrunkIsFull) {
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    const int full = static_cast<int>(t->multiplyCap * static_cast<float>(t->capacity));
+    // The upgrade arrow first, then the trunk fills: the sell arrow takes over.
+    w.MoveTornado(StackedBill(w)->Position());
+    w.loop.Step(3);
+    ASSERT_TRUE(t->upgradeArrow->ActiveSelf());
+    w.Load(full);
+    w.loop.Step(1);
+    EXPECT_TRUE(t->fullArrow->ActiveSelf());
+    EXPECT_FALSE(t->upgradeArrow->ActiveSelf());
+    // A bill taken while the trunk is full keeps the upgrade arrow back too.
+    w.MoveTornado(StackedBill(w)->Position());
+    w.loop.Step(3);
+    EXPECT_TRUE(t->fullArrow->ActiveSelf());
+    EXPECT_FALSE(t->upgradeArrow->ActiveSelf());
+    // Selling hides the sell arrow and brings the upgrade arrow back.
+    w.MoveTornado(w.sellZone->Position());
+    w.loop.Step(2);
+    EXPECT_FALSE(t->fullArrow->ActiveSelf());
+    EXPECT_TRUE(t->upgradeArrow->ActiveSelf());
+}
+
+TEST(TrunkCounter, ShowsTheLoadOverTheRoomTheFullCheckCounts) {
+    struct Case {
+        int load, capacity;
+        float multiplier;
+        const char* shown;
+    };
+    const Case cases[] = {{37, 150, 1, "37 / 150"}, {0, 20, 1.5f, "0 / 30"}, {-3, 10, 1, "0 / 10"}, {4, 10, -1, "4 / 0"}};
+    for (const Case& c : cases) EXPECT_EQ(Vorn::TrunkCounter::Format(c.load, c.capacity, c.multiplier), c.shown);
+
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    Node* label = w.World().CreateNode("Trunk Counter");
+    auto* text = label->AddComponent<Engine::Text>();
+    auto* counter = label->AddComponent<Vorn::TrunkCounter>();
+    counter->tornado = t;
+    counter->text = text;
+    w.Load(7);
+    w.loop.Step(1);
+    EXPECT_EQ(text->text, Vorn::TrunkCounter::Format(7, t->capacity, t->multiplyCap));
 }
 
 TEST(SellMachine, BillsFillALayerThenStartTheNextHigher) {

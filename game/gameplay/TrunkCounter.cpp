@@ -1,0 +1,32 @@
+#include "game/gameplay/TrunkCounter.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "game/gameplay/Tornado.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vorn {
+
+std::string TrunkCounter::Format(int load, int capacity, float multiplier) {
+    const long room = std::lround(std::max(0.0f, multiplier * static_cast<float>(capacity)));
+    return std::to_string(std::max(0, load)) + " / " + std::to_string(room);
+}
+
+void TrunkCounter::OnStart() {
+    if ((!tornado || !text) && !warned_) {
+        warned_ = true;
+        Engine::Log::Warning(Engine::Str("TrunkCounter on '", GetNode()->Name(), "': no tornado or text; no trunk count shown"));
+    }
+}
+
+void TrunkCounter::OnUpdate() {
+    Tornado* t = tornado.Get();
+    Engine::Text* label = text.Get();
+    if (t == nullptr || label == nullptr) return;
+    std::string shown = Format(t->currentCapacity, t->capacity, t->multiplyCap);
+    if (label->text != shown) label->SetText(std::move(shown));
+}
+
+} // namespace Vorn
