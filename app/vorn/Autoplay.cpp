@@ -16,6 +16,7 @@
 #include "game/gameplay/SellMachine.h"
 #include "game/gameplay/Stickman.h"
 #include "game/gameplay/Tornado.h"
+#include "game/scenes/SceneManager.h"
 #include "game/voxel/Level.h"
 
 #include <algorithm>
@@ -45,6 +46,22 @@ void Autoplay::Tap(Engine::Vec2 screen) {
     Release();
     input->FingerDown(FINGER, screen);
     input->FingerUp(FINGER, screen);
+}
+
+void Autoplay::PressBack() {
+    auto* input = Engine::InputSystem::Current();
+    if (input == nullptr) return;
+    Release();
+    input->KeyDown(Engine::Key::Escape);
+    input->KeyUp(Engine::Key::Escape);
+}
+
+bool Autoplay::PopupShown() {
+    const Vorn::SceneManager* scenes = Vorn::SceneManager::Instance();
+    if (scenes == nullptr) return false;
+    for (const auto& popup : scenes->VisiblePopups())
+        if (popup) return true;
+    return false;
 }
 
 void Autoplay::Steer(Engine::Vec2 direction) {
@@ -256,8 +273,14 @@ void Autoplay::BeginFrame() {
         Release();
         if (!gameplay->Playing() && now - lastTap_ >= TAP_INTERVAL) {
             lastTap_ = now;
-            const Engine::Vec2 size = ScreenSize();
-            Tap({size.x * 0.5f, size.y * 0.55f});
+            if (PopupShown()) {
+                // A popup over the home screen (the rating prompt at its play count) takes the
+                // taps: dismiss it with the back key, as a player in a hurry does.
+                PressBack();
+            } else {
+                const Engine::Vec2 size = ScreenSize();
+                Tap({size.x * 0.5f, size.y * 0.55f});
+            }
         }
         return;
     }

@@ -46,6 +46,10 @@ private:
     enum class Aim { None, Piece, Stickman, Sell, Bill, Next, Upgrade };
 
     void Tap(Engine::Vec2 screen);
+    /// The back key, down and up.
+    void PressBack();
+    /// Whether a popup (rating, exit, settings) is on show over the screens.
+    static bool PopupShown();
     /// Presses an ad's close button once it has been watched; true while an ad is up.
     bool CloseAd(double now);
     void Steer(Engine::Vec2 direction);

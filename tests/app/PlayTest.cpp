@@ -14,6 +14,7 @@
 #include "game/gameplay/UIUpgrade.h"
 #include "game/gameplay/Tornado.h"
 #include "game/persistence/Profile.h"
+#include "game/persistence/Statistics.h"
 #include "game/scenes/SceneManager.h"
 #include "game/voxel/Level.h"
 #include "tests/support/TestLoop.h"
@@ -82,6 +83,19 @@ TEST(Play, TheBotWinsTheFirstLevelAndTheNextRunStartsAtTheSecondWithItsCoins) {
     ASSERT_TRUE(RunUntil(*again, LevelReady, 600));
     EXPECT_EQ(Profile::Instance()->Level(), 2);
     EXPECT_EQ(Profile::Instance()->CoinAmount(), coins);
+}
+
+TEST(Play, TheBotDismissesTheRatingPromptAndPlaysOn) {
+    VornTest::TempDir data;
+    // The play count at which the home screen asks for a rating.
+    data.Write("preferences.json", R"({"int": {"PlayCount": 10}})");
+    Engine::LogCapture log;
+    auto game = StartGame(data.Path(), true);
+    ASSERT_TRUE(RunUntil(*game, [] { return Statistics::Instance()->RatingRequestShown(); }, 600));
+    ASSERT_TRUE(RunUntil(
+        *game, [] { return Gameplay::Instance() != nullptr && Gameplay::Instance()->Playing(); }, 60 * 10));
+    EXPECT_TRUE(SceneManager::Instance()->VisiblePopups().empty());
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
 }
 
 TEST(Play, DrivingIntoABombWithTheJoystickLosesTheLevel) {
