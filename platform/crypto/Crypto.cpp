@@ -1,5 +1,6 @@
 // Random bytes, PBKDF2-HMAC-SHA1 and Base64 over OpenSSL's libcrypto.
 #include "platform/crypto/Crypto.h"
+#include "platform/crypto/detail/PortableCrypto.h"
 
 #include "engine/core/Log.h"
 
@@ -17,17 +18,6 @@ namespace {
 // 3-byte / 4-character groups of Base64 intact).
 constexpr std::size_t ENCODE_CHUNK = 3u << 20;
 constexpr std::size_t DECODE_CHUNK = 4u << 20;
-
-bool IsBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    return c == '+' ? 62 : 63;
-}
 
 } // namespace
 
@@ -83,27 +73,9 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
 
 CryptoResult<Bytes> Base64Decode(std::string_view text) {
     using Result = CryptoResult<Bytes>;
-    if (text.size() % 4 != 0) {
-        return Result::Failure(
-            Engine::Str("Base64 text has ", text.size(), " characters, not a multiple of 4"));
-    }
-    // Validate everything first: EVP_DecodeBlock itself tolerates whitespace and mishandles padding.
+    // Check everything first: EVP_DecodeBlock itself tolerates whitespace and mishandles padding.
     std::size_t padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
-        ++padding;
-    const std::size_t dataChars = text.size() - padding;
-    for (std::size_t i = 0; i < dataChars; ++i) {
-        if (!IsBase64Char(text[i])) {
-            return Result::Failure(text[i] == '='
-                                       ? Engine::Str("Base64 padding in the wrong place at offset ", i)
-                                       : Engine::Str("Base64 text has a bad character at offset ", i));
-        }
-    }
-    if (padding > 0) {
-        // The last data character carries 4 (one "=") or 2 (two "=") bits that must be zero.
-        const int unused = Base64Value(text[dataChars - 1]) & (padding == 1 ? 0x03 : 0x0f);
-        if (unused != 0) return Result::Failure("Base64 text has stray bits after its last byte");
-    }
+    if (std::string error = Portable::CheckBase64(text, padding); !error.empty()) return Result::Failure(error);
 
     Bytes bytes(text.size() / 4 * 3);
     std::size_t out = 0;

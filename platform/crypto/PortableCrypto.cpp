@@ -183,28 +183,36 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-CryptoResult<Bytes> Base64Decode(std::string_view text) {
-    using Result = CryptoResult<Bytes>;
-    if (text.size() % 4 != 0) {
-        return Result::Failure(
-            Engine::Str("Base64 text has ", text.size(), " characters, not a multiple of 4"));
-    }
-    std::size_t padding = 0;
+std::string CheckBase64(std::string_view text, std::size_t& padding) {
+    padding = 0;
+    if (text.size() % 4 != 0)
+        return Engine::Str("Base64 text has ", text.size(), " characters, not a multiple of 4");
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
         ++padding;
+    const std::size_t dataChars = text.size() - padding;
+    for (std::size_t i = 0; i < dataChars; ++i) {
+        if (Base64Value(text[i]) < 0) {
+            return text[i] == '=' ? Engine::Str("Base64 padding in the wrong place at offset ", i)
+                                  : Engine::Str("Base64 text has a bad character at offset ", i);
+        }
+    }
+    // The last data character carries 4 (one "=") or 2 (two "=") bits that must be zero.
+    if (padding > 0 && (Base64Value(text[dataChars - 1]) & (padding == 1 ? 0x03 : 0x0f)) != 0)
+        return "Base64 text has stray bits after its last byte";
+    return {};
+}
+
+CryptoResult<Bytes> Base64Decode(std::string_view text) {
+    using Result = CryptoResult<Bytes>;
+    std::size_t padding = 0;
+    if (std::string error = CheckBase64(text, padding); !error.empty()) return Result::Failure(error);
     const std::size_t dataChars = text.size() - padding;
     Bytes bytes;
     bytes.reserve(text.size() / 4 * 3);
     std::uint32_t bits = 0;
     int count = 0;
     for (std::size_t i = 0; i < dataChars; ++i) {
-        const int v = Base64Value(text[i]);
-        if (v < 0) {
-            return Result::Failure(text[i] == '='
-                                       ? Engine::Str("Base64 padding in the wrong place at offset ", i)
-                                       : Engine::Str("Base64 text has a bad character at offset ", i));
-        }
-        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        bits = (bits << 6) | static_cast<std::uint32_t>(Base64Value(text[i]));
         count += 6;
         if (count >= 8) {
             count -= 8;
@@ -212,7 +220,6 @@ CryptoResult<Bytes> Base64Decode(std::string_view text) {
             bits &= (1u << count) - 1;
         }
     }
-    if (padding > 0 && bits != 0) return Result::Failure("Base64 text has stray bits after its last byte");
     return Result::Success(std::move(bytes));
 }
 

@@ -18,6 +18,10 @@ CryptoResult<Bytes> Pbkdf2HmacSha1(std::string_view password, std::span<const st
                                    int iterations, std::size_t length);
 std::string Base64Encode(std::span<const std::uint8_t> bytes);
 CryptoResult<Bytes> Base64Decode(std::string_view text);
+/// Checks that text is strict Base64: a multiple of 4 characters, only the alphabet, at most two
+/// "=" and only at the end, no stray bits before them. Empty when it is, else what is wrong;
+/// `padding` gets the number of "=". Both Base64 decoders check their input with it.
+std::string CheckBase64(std::string_view text, std::size_t& padding);
 void SecureWipe(std::span<std::uint8_t> bytes);
 
 } // namespace Platform::Portable
