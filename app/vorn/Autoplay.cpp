@@ -266,12 +266,17 @@ void Autoplay::BeginFrame() {
         aim_ = Aim::None;
         return;
     }
-    if (!gameplay->Playing()) playingSince_ = -1;
-    else if (playingSince_ < 0) playingSince_ = now;
+    if (!gameplay->Playing()) {
+        playingSince_ = -1;
+        if (waitingSince_ < 0) waitingSince_ = now;
+    } else {
+        waitingSince_ = -1;
+        if (playingSince_ < 0) playingSince_ = now;
+    }
     if (!gameplay->Playing() || now - playingSince_ < 0.5) {
         // The home screen waits for a tap anywhere outside its buttons: the middle of the screen.
         Release();
-        if (!gameplay->Playing() && now - lastTap_ >= TAP_INTERVAL) {
+        if (!gameplay->Playing() && now - lastTap_ >= TAP_INTERVAL && now - waitingSince_ >= HOME_LOOK) {
             lastTap_ = now;
             if (PopupShown()) {
                 // A popup over the home screen (the rating prompt at its play count) takes the

@@ -27,6 +27,9 @@ class Autoplay : public Engine::FrameSystem {
 public:
     /// Seconds between taps while the game waits for one (home screen).
     static constexpr double TAP_INTERVAL = 1.0;
+    /// Seconds the bot looks at the home screen before it taps to play, as a player does (and
+    /// so that the demo's first screenshot shows it).
+    static constexpr double HOME_LOOK = 1.5;
     /// How close (ground distance beyond a bomb's radius) the bot lets the tornado come to a bomb.
     static constexpr float BOMB_CLEARANCE = 1.6f;
     /// Seconds the bot watches an ad before it presses the close button (a rewarded video also
@@ -72,6 +75,7 @@ private:
     std::mt19937 random_;
     double lastTap_ = -1e9;
     double playingSince_ = -1;
+    double waitingSince_ = -1;
     double adSeen_ = -1;
     bool fingerDown_ = false;
     int framesHeld_ = 0;

@@ -1,8 +1,11 @@
 #include "app/vorn/Presentation.h"
 
+#include "app/vorn/UiQuery.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,6 +52,14 @@ void Presentation::InstallRenderer(Engine::AssetStore* assets) {
 
 void Presentation::DemoShot() {
     double now = Engine::Time::RealtimeSinceStartup();
+    if (shots_ == 0 && now < DEMO_FIRST_SHOT_LATEST) {
+        // Not the splash: the demo's first picture is the home screen.
+        if (homeSeen_ < 0) {
+            const std::vector<std::string> scenes = ShownScreenNames().scenes;
+            if (std::find(scenes.begin(), scenes.end(), "Home") != scenes.end()) homeSeen_ = now;
+        }
+        if (homeSeen_ < 0 || now < homeSeen_ + DEMO_HOME_SETTLE) return;
+    }
     if (now < nextShot_) return;
     nextShot_ = now + DEMO_SHOT_INTERVAL;
     char name[32];

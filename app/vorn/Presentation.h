@@ -18,6 +18,10 @@ class Presentation {
 public:
     /// Seconds of (simulated) real time between demo screenshots.
     static constexpr double DEMO_SHOT_INTERVAL = 5.0;
+    /// The demo opens on the home screen: its first shot is taken this long after the home screen
+    /// is first shown (once it has settled), or at DEMO_FIRST_SHOT_LATEST when it never is.
+    static constexpr double DEMO_HOME_SETTLE = 0.5;
+    static constexpr double DEMO_FIRST_SHOT_LATEST = 10.0;
 
     /// Opens the window or the offscreen context and adds the input systems: call it first.
     Presentation(Engine::MainLoop& loop, const Options& options);
@@ -38,6 +42,7 @@ private:
     Options options_;
     std::unique_ptr<Engine::RenderSetup> setup_;
     double nextShot_ = 0;
+    double homeSeen_ = -1;
     int shots_ = 0;
 };
 

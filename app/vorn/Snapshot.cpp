@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/gameplay/FeedbackReport.h"
 #include "game/persistence/Report.h"
 
 #include <cmath>
@@ -52,6 +53,7 @@ nlohmann::json TakeSnapshot(const std::string& name) {
     s["ui"] = std::move(ui);
     s["profile"] = Vorn::ProfileState();
     s["preferences"] = Vorn::PreferencesState();
+    s["feedback"] = Vorn::FeedbackState();
     return s;
 }
 

@@ -1,9 +1,11 @@
 // Snapshots of a scripted run: what the screens show and what the profile and preferences hold,
 // one JSON object a line:
-//   {"name", "frame", "scenes", "popups", "ui": [...], "profile": {...}, "preferences": {...}}
+//   {"name", "frame", "scenes", "popups", "ui": [...], "profile": {...}, "preferences": {...},
+//    "feedback": {...}}
 // `ui` lists every active node of the visible screens and popups in drawing order with its
 // `path` and `rect` ([x, y, width, height] in the 1080 x 1920 reference space, top-left origin)
-// and, where the node has one, `text`, `interactable`, `toggle` and `sprite`.
+// and, where the node has one, `text`, `interactable`, `toggle` and `sprite`; `feedback` is
+// Vorn::FeedbackState (effects, camera shake, the vehicle, sounds played).
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 #include "game/gameplay/GameplayReport.h"
 
 #include "engine/core/World.h"
+#include "game/gameplay/FeedbackReport.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/SessionStats.h"
 #include "game/gameplay/Tornado.h"
@@ -37,6 +38,7 @@ void AddGameplayReport(nlohmann::json& report) {
     report["billsCollected"] = stats ? stats->billsCollected : 0;
     report["objectsSold"] = stats ? stats->objectsSold : 0;
     report["upgradesBought"] = stats ? stats->upgradesBought : 0;
+    report["feedback"] = FeedbackState();
 }
 
 } // namespace Vorn

@@ -9,7 +9,7 @@ namespace Vorn {
 /// Adds "state" (name of the game state, null without a gameplay screen), "fragmentCount",
 /// "suckedFragmentCount", "destroyedFragmentCount", "currentCapacity" (the current level and
 /// tornado; null without them), "levelsWon", "levelsLost", "levelInitMs", "coinsEarned",
-/// "billsCollected" and "objectsSold" (the whole run). Works after quit.
+/// "billsCollected" and "objectsSold" (the whole run), and "feedback" (FeedbackState). Works after quit.
 void AddGameplayReport(nlohmann::json& report);
 
 } // namespace Vorn

@@ -9,6 +9,7 @@
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/StackSlot.h"
+#include "game/ui/FloatingText.h"
 
 #include <algorithm>
 #include <string>
@@ -33,7 +34,8 @@ void SellMachine::DeclareType(Engine::TypeBuilder<SellMachine>& t) {
         .Field("row", &SellMachine::row)
         .Field("columb", &SellMachine::columb)
         .Field("sellPos", &SellMachine::sellPos)
-        .Field("upgradePos", &SellMachine::upgradePos);
+        .Field("upgradePos", &SellMachine::upgradePos)
+        .Field("sellEffect", &SellMachine::sellEffect);
 }
 
 const DataConfig& SellMachine::dataConfig() const { return Gameplay::CurrentTuning(); }
@@ -62,6 +64,8 @@ void SellMachine::BornMoney() {
     if (bill == nullptr) return;
     bill->SetLocalPosition(start->LocalPosition());
     bill->SetLocalEulerAngles({0, 90, 0});
+    const Engine::Node* top = endPos.Get();
+    feedback_.BillPaid(*GetNode(), top ? top->Position() : GetNode()->Position(), sellEffect);
     Engine::Handle<SellMachine> self(this);
     Engine::Handle<Engine::Node> target(bill);
     Engine::Tweens::LocalMove(bill, end->LocalPosition(), 1)->OnComplete([self, target] {
@@ -107,6 +111,10 @@ void EffectText::PlayEffect(int money) {
     Engine::Tweens::LocalMove(node, {p.x, p.y + 10, p.z}, 0.5f)->OnComplete([target] {
         if (Engine::Node* n = target.Get()) n->SetActive(false);
     });
+}
+
+void EffectText::OnLateUpdate() {
+    if (Engine::WorldText* label = text.Get()) KeepBelowTopBar(*GetNode(), *label);
 }
 
 } // namespace Vorn

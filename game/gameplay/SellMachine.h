@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/WorldText.h"
+#include "game/gameplay/SellFeedback.h"
 
 #include <memory>
 #include <vector>
@@ -46,9 +47,15 @@ public:
     int columb = 3;
     Engine::Handle<Engine::Node> sellPos;
     Engine::Handle<Engine::Node> upgradePos;
+    /// The coin spray played for each bill paid out (none: SellFeedback's default).
+    std::shared_ptr<Engine::Layout> sellEffect;
+
+    /// The coins and the ring of the bills paid out.
+    const SellFeedback& Feedback() const { return feedback_; }
 
 private:
     bool ratioReported_ = false;
+    SellFeedback feedback_;
 };
 
 /// The floating money text that rises from the tornado when a bill is collected.
@@ -59,6 +66,10 @@ public:
     void PlayEffect(int money);
     /// The floating label (world-space text).
     Engine::Handle<Engine::WorldText> text;
+
+protected:
+    /// Keeps the rising text below the HUD's top bar (after the rise's tween has moved it).
+    void OnLateUpdate() override;
 };
 
 } // namespace Vorn

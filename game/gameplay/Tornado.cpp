@@ -16,6 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Joystick.h"
 #include "game/gameplay/Bomb.h"
+#include "game/gameplay/BombBlast.h"
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/Obstacle.h"
 #include "game/gameplay/SellMachine.h"
@@ -23,6 +24,8 @@
 #include "game/gameplay/StackSlot.h"
 #include "game/gameplay/Stickman.h"
 #include "game/persistence/Profile.h"
+#include "game/presentation/CameraShake.h"
+#include "game/presentation/GroundFraming.h"
 #include "game/services/Config.h"
 #include "game/voxel/Level.h"
 
@@ -391,6 +394,7 @@ void Tornado::SuckFragment(Fragment* fragment) {
         }
     }
     if (gameplay != nullptr) gameplay->UpdateProgress();
+    if (!finished) whoosh_.Captured(Engine::Time::UnscaledTime());
     Engine::Handle<Tornado> self(this);
     Engine::Handle<Vorn::Level> levelHandle(level);
     SuckFragment(fragment, [self, levelHandle] {
@@ -577,8 +581,11 @@ void Tornado::Halt() {
     // The steering stops with the level: the agent would keep the joystick's last velocity.
     if (Engine::Rigidbody* b = body.Get()) b->SetVelocity({});
     if (Engine::NavMeshAgent* a = agent.Get()) a->SetVelocity({});
-    // No upgrades once the level has ended.
+    // No upgrades once the level has ended, and no notice that asks for play.
     CloseUpgrade();
+    Show(fullWarning, false);
+    Show(fullArrow, false);
+    Show(upgradeArrow, false);
 }
 
 void Tornado::Win() {
@@ -686,17 +693,37 @@ void Tornado::Die() {
     Engine::Log::Info("Tornado: level lost");
     Gameplay* gameplay = Gameplay::Instance();
     if (gameplay != nullptr) {
-        if (Engine::Camera* camera = gameplay->Camera())
-            Engine::Tweens::ShakePosition(camera->GetNode(), 1, 0.5f, 10, 90, true);
+        if (Engine::Camera* camera = gameplay->Camera()) CameraShake::Of(*camera->GetNode()).Shake(1, 0.5f, 10, 90);
         if (Level* level = gameplay->Level()) level->Interact(position_, DEATH_BREAK_RADIUS);
     }
     BreakBoard();
+    ThrowVehicle();
     if (gameplay != nullptr) {
         gameplay->ShowLose();
         gameplay->Lose();
     }
     Vanish();
-    Show(bombEffect, true);
+    // Out from under the tornado, which shrinks away, so the explosion stays at full size.
+    if (Engine::Node* effect = bombEffect.Get()) Detonate(*effect, GetNode()->Parent());
+}
+
+void Tornado::ThrowVehicle() {
+    CarController* car = nullptr;
+    for (const auto& h : listCar)
+        if (CarController* c = h.Get(); c != nullptr && c->typeCar == typeCar && c->GetNode()->ActiveSelf()) car = c;
+    if (car == nullptr) return;
+    Gameplay* gameplay = Gameplay::Instance();
+    const Engine::MeshRenderer* board = gameplay ? gameplay->Board() : nullptr;
+    GroundRect rect;
+    if (board != nullptr) {
+        const Engine::Bounds box = board->WorldBounds();
+        rect = {box.Min().x, box.Max().x, box.Min().z, box.Max().z, box.Max().y};
+    }
+    // Towards the camera's side of the tornado, so that the funnel and the smoke do not hide it.
+    const float angle = std::uniform_real_distribution<float>(230.0f, 310.0f)(rng_) * 3.14159265f / 180.0f;
+    const VehicleThrow spec;
+    Engine::Node* vehicle = car->GetNode();
+    ThrowNode(*vehicle, GetNode()->Parent(), ThrowLanding(vehicle->Position(), angle, spec, board ? &rect : nullptr), spec);
 }
 
 void Tornado::BreakBoard() {

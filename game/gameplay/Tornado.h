@@ -10,6 +10,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tween.h"
 #include "game/gameplay/Gameplay.h"
+#include "game/gameplay/SuctionWhoosh.h"
 #include "game/gameplay/Vehicle.h"
 #include "game/voxel/Fragment.h"
 
@@ -131,6 +132,8 @@ private:
     void BreakBoard();
     void Suck(Fragment* fragment, std::function<void()> onVanished);
     void Vanish();
+    /// Throws the current vehicle off the tornado onto the board (the bomb).
+    void ThrowVehicle();
     /// The flight's landing in the trunk.
     void Land(Engine::Node* object, const std::function<void()>& onDestroyed);
     void Sell();
@@ -178,6 +181,7 @@ private:
     /// Upgrade zone colliders touching the tornado (one entry per touching pair).
     std::vector<Engine::Handle<Engine::Collider>> upgradeZones_;
     bool upgradeOpen_ = false;
+    SuctionWhoosh whoosh_;
 };
 
 } // namespace Vorn

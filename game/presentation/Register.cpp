@@ -3,6 +3,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/presentation/CameraFollow.h"
+#include "game/presentation/CameraShake.h"
 #include "game/presentation/GradientBackground.h"
 #include "game/presentation/RenderDemo.h"
 #include "game/presentation/ShadowCaster.h"
@@ -15,6 +16,7 @@ void RegisterPresentationComponents() {
     r.Register<ShadowCaster>("ShadowCaster", "Vorn.ShadowCaster");
     r.Register<SimpleShadowCaster>("SimpleShadowCaster", "Vorn.SimpleShadowCaster");
     r.Register<CameraFollow>("CameraFollow", "Vorn.CameraFollow");
+    r.Register<CameraShake>("CameraShake", "Vorn.CameraShake");
     r.Register<GradientBackground>("GradientBackground", "Vorn.GradientBackground");
     r.Register<SoundManager>("SoundManager", "Vorn.SoundManager");
     r.Register<DemoVoxelModel>("DemoVoxelModel", "Vorn.DemoVoxelModel");

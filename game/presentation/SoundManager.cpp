@@ -19,11 +19,19 @@ void SoundManager::OnCreate() {
     for (const std::string& key : list) LoadAudioClip(key);
 }
 
-void SoundManager::PlaySFX(const std::string& key) {
+float SoundManager::PlaySFX(const std::string& key, float volume) {
     Preference* preference = Preference::Instance();
-    if (!preference || !preference->SfxOn()) return;
+    if (!preference || !preference->SfxOn()) return 0;
     std::shared_ptr<AudioClip> clip = GetAudioClip(key);
-    if (clip && sfxPlayer) sfxPlayer->PlayOneShot(clip);
+    if (!clip || !sfxPlayer) return 0;
+    sfxPlayer->PlayOneShot(clip, volume);
+    ++played_[key];
+    return clip->Length();
+}
+
+int SoundManager::PlayCount(const std::string& key) const {
+    auto it = played_.find(key);
+    return it == played_.end() ? 0 : it->second;
 }
 
 std::shared_ptr<AudioClip> SoundManager::GetAudioClip(const std::string& key) {

@@ -23,7 +23,13 @@ public:
 
     /// Plays the clip of `key` once on sfxPlayer, over anything already playing, if sound
     /// effects are on and the clip exists; otherwise nothing (no clip is loaded while they are off).
-    void PlaySFX(const std::string& key);
+    /// `volume` scales the player's volume. Gives the clip's length in seconds when it was played,
+    /// 0 when nothing was.
+    float PlaySFX(const std::string& key, float volume = 1.0f);
+    /// How many times the clip of `key` has been played in this run.
+    int PlayCount(const std::string& key) const;
+    /// Every key played in this run, with its count.
+    const std::map<std::string, int>& PlayCounts() const { return played_; }
 
     /// Plays ordinary effects as one-shots; a player on this node.
     Engine::Handle<Engine::AudioSource> sfxPlayer;
@@ -41,6 +47,7 @@ private:
     std::shared_ptr<Engine::AudioClip> LoadAudioClip(const std::string& key);
 
     std::set<std::string> reported_; // missing keys already logged
+    std::map<std::string, int> played_;
 };
 
 } // namespace Vorn

@@ -3,4 +3,5 @@ target_sources(vorn_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ScreensRegister.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIHome.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIGlobal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FloatingText.cpp
 )

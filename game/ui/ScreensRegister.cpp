@@ -1,5 +1,6 @@
 // Registers the home screen and the global HUD with the layout type registry.
 #include "engine/core/TypeRegistry.h"
+#include "game/ui/FloatingText.h"
 #include "game/ui/Register.h"
 #include "game/ui/UIGlobal.h"
 #include "game/ui/UIHome.h"
@@ -10,6 +11,7 @@ void RegisterScreenComponents() {
     auto& r = Engine::TypeRegistry::Instance();
     r.Register<UIHome>("UIHome", "Vorn.UIHome");
     r.Register<UIGlobal>("UIGlobal", "Vorn.UIGlobal");
+    r.Register<TextCeiling>("TextCeiling", "Vorn.TextCeiling");
     RegisterShopComponents();
 }
 

@@ -29,14 +29,16 @@ def mesh(name, mesh_path, material, position=(0, 0, 0), rotation=(0, 0, 0), scal
 
 
 def particles(name, material, burst, lifetime, speed, size, spread, gravity, colors, over_life, drag=0.0, radius=0.0,
-              size_over_life=(1,), position=(0, 0, 0)):
+              size_over_life=(1,), position=(0, 0, 0), spin=None):
     """A one-shot particle burst in world space, played when its node is shown."""
-    return node(name, [{"type": "ParticleSystem", "material": material, "burst": burst, "duration": 0.1,
-                        "startLifetime": list(lifetime), "startSpeed": list(speed), "startSize": list(size),
-                        "startRotation": [0, 360], "spread": spread, "gravity": list(gravity), "drag": drag,
-                        "shapeRadius": radius, "startColors": colors, "colorOverLife": over_life,
-                        "sizeOverLife": list(size_over_life), "simulationSpace": "World"}],
-                position=list(position), layer=EFFECT)
+    system = {"type": "ParticleSystem", "material": material, "burst": burst, "duration": 0.1,
+              "startLifetime": list(lifetime), "startSpeed": list(speed), "startSize": list(size),
+              "startRotation": [0, 360], "spread": spread, "gravity": list(gravity), "drag": drag,
+              "shapeRadius": radius, "startColors": colors, "colorOverLife": over_life,
+              "sizeOverLife": list(size_over_life), "simulationSpace": "World"}
+    if spin:
+        system["rotationSpeed"] = list(spin)
+    return node(name, [system], position=list(position), layer=EFFECT)
 
 
 def voxel(name, asset, voxel_size, position=(0, 0, 0), rotation=(0, 0, 0), **kw):
@@ -161,6 +163,11 @@ def tornado():
         particles("Smoke", "Materials/ParticleSoft", burst=30, lifetime=(1.0, 1.8), speed=(1.5, 4), size=(1.6, 3.0),
                   spread=70, gravity=(0, 1.5, 0), drag=1.2, radius=0.8, colors=["#4A4A52", "#2E2E34"],
                   over_life=["#FFFFFF00", "#FFFFFFC0", "#FFFFFF00"], size_over_life=[0.5, 1.4], position=(0, 1.0, 0)),
+        # Chunks of board and crate thrown high, tumbling, falling back.
+        particles("Debris", "Materials/ParticleChunk", burst=45, lifetime=(0.9, 1.4), speed=(6, 13), size=(0.16, 0.34),
+                  spread=65, gravity=(0, -24, 0), drag=0.3, radius=0.5,
+                  colors=["#6B4A2B", "#8A6A45", "#4A4A52", "#3A2A1E", "#A0522D"],
+                  over_life=["#FFFFFFFF", "#FFFFFFFF", "#FFFFFF00"], position=(0, 0.5, 0), spin=(-720, 720)),
     ], id="bombEffect", active=False, layer=EFFECT)
 
     return node("Tornado", [
@@ -241,7 +248,8 @@ def button(name, rt, label, method, colour="#FFFFFF", label_size=40, argument=No
 
 
 def hud():
-    bar = node("Progress", [top((0, -200), (640, 56))], [
+    # Floating texts ("+5$") stay below the bar and its level circles (TextCeiling).
+    bar = node("Progress", [top((0, -200), (640, 56)), {"type": "TextCeiling"}], [
         node("Back", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), image("#00000066")]),
         node("Fill", [rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, -16)),
                       image("#FFFFFF", sprite="Sprites/ui_rounded", sliced=False, id="fillImage", imageType="Filled",

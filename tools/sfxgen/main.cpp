@@ -1,7 +1,8 @@
 // vorn-sfxgen: writes the game's sound effects as 16-bit mono WAV files, synthesised from tones,
 // envelopes and a little noise, so that every sound of the game is our own.
 //
-//   vorn-sfxgen OUT_DIR      writes OUT_DIR/game_over.wav, coin_collect.wav, equip.wav and upgrade.wav
+//   vorn-sfxgen OUT_DIR      writes OUT_DIR/game_over.wav, coin_collect.wav, equip.wav, upgrade.wav,
+//                            sell.wav and whoosh_1.wav ... whoosh_5.wav
 //
 // The output is the same on every run (the noise comes from a fixed-seed generator).
 #include <cmath>
@@ -60,6 +61,49 @@ void Swish(Samples& out, double start, double length, double gain, double smooth
         y += smoothing * (noise.Next() - y);
         out[first + i] += gain * std::sin(3.14159265 * k) * y;
     }
+}
+
+/// Adds noise through a band-pass filter whose centre glides from f0 to f1 and back towards f0:
+/// air rushing past. The envelope swells to its peak at `peakAt` (a share of the length) and dies.
+void Rush(Samples& out, double start, double length, double f0, double f1, double gain, double peakAt,
+          uint32_t seed) {
+    Noise noise;
+    noise.state = seed;
+    size_t first = static_cast<size_t>(start * RATE);
+    size_t n = static_cast<size_t>(length * RATE);
+    if (out.size() < first + n) out.resize(first + n, 0.0);
+    double low = 0, band = 0;
+    const double q = 0.7; // damping: a soft, wide band
+    for (size_t i = 0; i < n; ++i) {
+        double k = static_cast<double>(i) / static_cast<double>(n);
+        double glide = k < peakAt ? k / peakAt : 1 - 0.5 * (k - peakAt) / (1 - peakAt);
+        double fc = f0 * std::pow(f1 / f0, glide);
+        double f = 2 * std::sin(3.14159265 * fc / RATE);
+        double high = noise.Next() - low - q * band;
+        band += f * high;
+        low += f * band;
+        double env = k < peakAt ? std::sin(1.5707963 * k / peakAt) : std::exp(-4.5 * (k - peakAt) / (1 - peakAt));
+        out[first + i] += gain * env * band;
+    }
+}
+
+// A soft rush of air, higher and shorter as `pitch` grows: a piece pulled into the funnel.
+Samples Whoosh(double pitch) {
+    Samples s;
+    Rush(s, 0.0, 0.30 / std::sqrt(pitch), 380 * pitch, 1500 * pitch, 0.9, 0.45, 0x51ED27u);
+    return s;
+}
+
+// The drawer's clack and a two-note ring with a few coins: the sell machine pays a bill.
+Samples Sell() {
+    Samples s;
+    Swish(s, 0.00, 0.035, 0.7, 0.6);
+    Tone(s, 0.02, 0.10, 1568, 1568, 0.35, 14);  // G6
+    Tone(s, 0.08, 0.42, 2093, 2093, 0.45, 7);   // C7
+    Tone(s, 0.08, 0.42, 2637, 2637, 0.25, 8);   // E7 over it: a bell
+    Tone(s, 0.16, 0.05, 3520, 3520, 0.15, 30);  // coins
+    Tone(s, 0.21, 0.05, 3136, 3136, 0.12, 30);
+    return s;
 }
 
 Samples CoinCollect() {
@@ -139,7 +183,17 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::pair<const char*, std::function<Samples()>> sounds[] = {
-        {"game_over", GameOver}, {"coin_collect", CoinCollect}, {"equip", Equip}, {"upgrade", Upgrade}};
+        {"game_over", GameOver},
+        {"coin_collect", CoinCollect},
+        {"equip", Equip},
+        {"upgrade", Upgrade},
+        {"sell", Sell},
+        // The same whoosh at five pitches, a little over a major third apart end to end.
+        {"whoosh_1", [] { return Whoosh(0.82); }},
+        {"whoosh_2", [] { return Whoosh(0.91); }},
+        {"whoosh_3", [] { return Whoosh(1.0); }},
+        {"whoosh_4", [] { return Whoosh(1.1); }},
+        {"whoosh_5", [] { return Whoosh(1.21); }}};
     for (const auto& [name, make] : sounds) {
         std::filesystem::path file = dir / (std::string(name) + ".wav");
         if (!WriteWav(file, make())) {
