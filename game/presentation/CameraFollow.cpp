@@ -15,15 +15,22 @@ Engine::Vec3 CameraFollow::Goal(Engine::Vec3 targetPosition) {
     Gameplay* gameplay = Gameplay::Instance();
     Engine::Camera* camera = gameplay ? gameplay->Camera() : nullptr;
     Engine::MeshRenderer* board = gameplay ? gameplay->Board() : nullptr;
-    if (camera == nullptr || board == nullptr || camera->Orthographic() || !board->GetNode()->ActiveInHierarchy())
+    if (camera == nullptr || board == nullptr || camera->Orthographic()) return goal;
+    if (board->GetNode()->ActiveInHierarchy()) {
+        const Engine::Bounds box = board->WorldBounds();
+        boardRect_ = {box.Min().x, box.Max().x, box.Min().z, box.Max().z, box.Max().y};
+        framedBoard_ = board;
+    } else if (framedBoard_.Get() != board) {
         return goal;
+    }
+    // The end of a level hides the board and shows its pieces in its place: the frame stays
+    // held over where the board was, rather than gliding off it for the show.
+    const GroundRect rect = boardRect_;
     const Engine::Node* cameraNode = camera->GetNode();
     if (cameraNode_ != cameraNode) {
         cameraNode_ = cameraNode;
         cameraOffset_ = cameraNode->Position() - GetNode()->Position();
     }
-    const Engine::Bounds box = board->WorldBounds();
-    const GroundRect rect{box.Min().x, box.Max().x, box.Min().z, box.Max().z, box.Max().y};
     const float tanY = std::tan(camera->FieldOfView() * 0.5f * 3.14159265f / 180.0f);
     const FrameShape shape{cameraNode->Right(), cameraNode->Up(), cameraNode->Forward(), tanY * camera->Aspect(), tanY};
     return framing.Clamp(goal + cameraOffset_, shape, rect, targetPosition) - cameraOffset_;

@@ -10,6 +10,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/presentation/GroundFraming.h"
 
+namespace Engine {
+class MeshRenderer;
+}
+
 namespace Vorn {
 
 class CameraFollow : public Engine::Component {
@@ -37,6 +41,9 @@ private:
     /// The gameplay camera's place in the rig, read once so that a shake does not move the clamp.
     Engine::Vec3 cameraOffset_;
     const Engine::Node* cameraNode_ = nullptr;
+    /// The board last framed while shown, and its rectangle, kept for while it is hidden.
+    GroundRect boardRect_;
+    Engine::Handle<Engine::MeshRenderer> framedBoard_;
 };
 
 } // namespace Vorn

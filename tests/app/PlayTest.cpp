@@ -2,6 +2,7 @@
 // there in the next run; a finger on the joystick that drives the tornado into a bomb (unloading
 // at the sell machine whenever the trunk is full) loses.
 #include "app/vorn/GameRuntime.h"
+#include "tests/app/GameRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
@@ -27,26 +28,8 @@ using namespace Vorn;
 
 namespace {
 
-std::unique_ptr<VornApp::GameRuntime> StartGame(const std::filesystem::path& data, bool autoplay) {
-    ResetSingletonsForNewRun();
-    VornApp::Options o;
-    o.headless = true;
-    o.renderer = "null";
-    o.fixedDt = 1.0 / 60.0;
-    o.autoplay = autoplay;
-    o.assetsDir = VORN_ASSETS_DIR;
-    auto game = std::make_unique<VornApp::GameRuntime>(o, data);
-    EXPECT_TRUE(game->Start());
-    return game;
-}
-
-template <typename Pred> bool RunUntil(VornApp::GameRuntime& game, Pred pred, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        if (pred()) return true;
-        game.Loop().Frame();
-    }
-    return pred();
-}
+using VornTest::RunUntil;
+using VornTest::StartGame;
 
 bool LevelReady() {
     Gameplay* g = Gameplay::Instance();
