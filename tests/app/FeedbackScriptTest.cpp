@@ -76,6 +76,15 @@ TEST(FeedbackScript, ABombThrowsTheVehicleShakesTheCameraExplodesAndVibratesOnce
     EXPECT_EQ(landed["vehicle"]["scale"], 1.0) << "it did not vanish with the funnel";
     EXPECT_EQ(landed["cameraShake"], 0.0);
     EXPECT_EQ(run.report["levelsLost"], 1);
+
+    // With vibration switched off the same blast does not vibrate.
+    VornTest::TempDir quiet;
+    quiet.Write("data/preferences.json", R"({"int": {"OPTION_VIBRATION": 0}})");
+    auto still = VornTest::RunScript(VornTest::ScriptFile("bomb.json"), quiet.Path(),
+                                     {.extraArgs = "--assets '" + assets.string() + "'", .renderer = "null"});
+    ASSERT_EQ(still.exitCode, 0) << still.log;
+    EXPECT_EQ(still.LogLines("Tornado: level lost"), 1);
+    EXPECT_EQ(still.LogLines("Vibration: "), 0);
 }
 
 TEST(FeedbackScript, SellingSpraysCoinsAndRingsWithSoundOn) {
