@@ -8,8 +8,8 @@ namespace Vorn {
 
 void RegisterScreenComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<UIHome>("UIHome", "Vorn.UIHome");
-    r.Register<UIGlobal>("UIGlobal", "Vorn.UIGlobal");
+    r.Register<UIHome>();
+    r.Register<UIGlobal>();
     RegisterShopComponents();
 }
 
