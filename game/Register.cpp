@@ -19,19 +19,19 @@ namespace Vorn {
 void RegisterGameComponents() {
     auto& r = Engine::TypeRegistry::Instance();
     // Application core.
-    r.Register<EventManager>("EventManager", "Vorn.EventManager");
-    r.Register<GameManager>("GameManager", "Vorn.GameManager");
+    r.Register<EventManager>();
+    r.Register<GameManager>();
     // Screens.
-    r.Register<SceneManager>("SceneManager", "Vorn.SceneManager");
-    r.Register<SceneBase>("SceneBase", "Vorn.SceneBase");
-    r.Register<Scene>("Scene", "Vorn.Scene");
-    r.Register<Popup>("Popup", "Vorn.Popup");
-    r.Register<PopupTemplate>("PopupTemplate", "Vorn.PopupTemplate");
-    r.Register<PopupAnimation>("PopupAnimation", "Vorn.PopupAnimation");
-    r.Register<PopupFlyingAnimation>("PopupFlyingAnimation", "Vorn.PopupFlyingAnimation");
-    r.Register<PopupPoppingAnimation>("PopupPoppingAnimation", "Vorn.PopupPoppingAnimation");
-    r.Register<SceneShield>("SceneShield", "Vorn.SceneShield");
-    r.Register<LoadingShield>("LoadingShield", "Vorn.LoadingShield");
+    r.Register<SceneManager>();
+    r.Register<SceneBase>();
+    r.Register<Scene>();
+    r.Register<Popup>();
+    r.Register<PopupTemplate>();
+    r.Register<PopupAnimation>();
+    r.Register<PopupFlyingAnimation>();
+    r.Register<PopupPoppingAnimation>();
+    r.Register<SceneShield>();
+    r.Register<LoadingShield>();
     RegisterVoxelComponents();
     RegisterGameplayComponents();
     RegisterFlowComponents();

@@ -25,6 +25,7 @@ namespace VornApp {
 
 class Autoplay : public Engine::FrameSystem {
 public:
+    static constexpr Engine::SystemSlot SLOT{Engine::SystemPhase::Input, 20};
     /// Seconds between taps while the game waits for one (home screen).
     static constexpr double TAP_INTERVAL = 1.0;
     /// Seconds the bot looks at the home screen before it taps to play, as a player does (and

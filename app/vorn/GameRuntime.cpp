@@ -13,6 +13,7 @@
 #include "game/Register.h"
 #include "game/device/DeveloperSwitch.h"
 #include "game/gameplay/DataConfig.h"
+#include "platform/ads/ServiceTicks.h"
 #include "platform/core/LocalServices.h"
 #include "platform/device/LocalDeviceBridge.h"
 
@@ -57,7 +58,8 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
     if (!options_.headless)
         if (auto* device = dynamic_cast<Platform::LocalDeviceBridge*>(Platform::Services::Get().device.get()))
             device->SetLinkOpener(std::make_unique<Platform::SystemLinkOpener>());
-    // Order matters: input first, the renderer last.
+    // Each system runs at its own place in the frame (SLOT); the whole schedule is checked in
+    // (tests/app/FrameSchedule.txt).
     presentation_ = std::make_unique<Presentation>(*loop_, options_);
     // The bot's fingers reach the input system like a player's, on the next frame.
     if (options_.autoplay) loop_->AddSystem(std::make_unique<Autoplay>());
@@ -73,6 +75,7 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
         }
     }
     loop_->AddSystem(std::make_unique<Platform::LatencyPump>(Platform::Services::Get().latency));
+    loop_->AddSystem(std::make_unique<Platform::ServiceTicks>());
     auto core = Engine::InstallCoreSystems(*loop_, options_.assetsDir);
     Vorn::RegisterDataConfigLoader(*core.assets); // the gameplay screen's tuning asset
     core.scenes->SetDeterministic(deterministic);

@@ -21,6 +21,7 @@ namespace VornApp {
 
 class ScriptDriver : public Engine::FrameSystem {
 public:
+    static constexpr Engine::SystemSlot SLOT{Engine::SystemPhase::Input, 30};
     /// Writes a PNG of the frame just drawn; false when it cannot (logged by the callee).
     using Capture = std::function<bool(const std::filesystem::path&)>;
 

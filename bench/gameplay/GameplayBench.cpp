@@ -45,11 +45,12 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-/// Times the parts of each frame: added after every other system, so its BeginFrame runs after
-/// input, the bot and the scene loader, its AfterUpdate after the tweens, and its Render after
-/// the renderer's.
+/// Times the parts of each frame: scheduled after every other system, so its BeginFrame runs
+/// after input, the bot and the scene loader, its AfterUpdate after the tweens, and its Render
+/// after the renderer's.
 class SimulationTimer : public Engine::FrameSystem {
 public:
+    static constexpr Engine::SystemSlot SLOT{Engine::SystemPhase::Tools, 10};
     void BeginFrame() override { start_ = Clock::now(); }
     void AfterUpdate() override {
         const auto now = Clock::now();
@@ -68,6 +69,7 @@ private:
 /// The autoplay bot, timed.
 class TimedAutoplay : public Engine::FrameSystem {
 public:
+    static constexpr Engine::SystemSlot SLOT{Engine::SystemPhase::Tools, 0};
     void BeginFrame() override {
         const auto t0 = Clock::now();
         bot_.BeginFrame();

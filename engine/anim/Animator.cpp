@@ -91,6 +91,6 @@ void Animator::Apply(const AnimationClip& clip) {
     }
 }
 
-void RegisterAnimComponents() { TypeRegistry::Instance().Register<Animator>("Animator", "Engine.Animator"); }
+void RegisterAnimComponents() { TypeRegistry::Instance().Register<Animator>(); }
 
 } // namespace Engine

@@ -32,6 +32,7 @@ struct BinaryAsset {
 
 class AssetStore : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Content, 0};
     explicit AssetStore(std::filesystem::path root);
 
     /// The running loop's store, or null.

@@ -44,6 +44,6 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-void RegisterAudioComponents() { TypeRegistry::Instance().Register<AudioSource>("AudioSource", "Engine.AudioSource"); }
+void RegisterAudioComponents() { TypeRegistry::Instance().Register<AudioSource>(); }
 
 } // namespace Engine

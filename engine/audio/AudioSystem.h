@@ -14,6 +14,7 @@ class AudioClip;
 
 class AudioSystem : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Interface, 10};
     /// open = false starts without a device (silent run).
     explicit AudioSystem(bool open = true);
     ~AudioSystem() override;

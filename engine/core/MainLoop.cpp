@@ -1,7 +1,11 @@
 // The frame sequence and frame pacing.
 #include "engine/core/MainLoop.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
+#include "engine/core/TypeName.h"
+
+#include <algorithm>
 
 #include <thread>
 
@@ -9,6 +13,20 @@ namespace Engine {
 
 namespace {
 MainLoop* g_loop = nullptr;
+}
+
+const char* ToString(SystemPhase phase) {
+    switch (phase) {
+    case SystemPhase::Input: return "Input";
+    case SystemPhase::Platform: return "Platform";
+    case SystemPhase::Content: return "Content";
+    case SystemPhase::Simulation: return "Simulation";
+    case SystemPhase::Interface: return "Interface";
+    case SystemPhase::Services: return "Services";
+    case SystemPhase::Render: return "Render";
+    case SystemPhase::Tools: return "Tools";
+    }
+    return "?";
 }
 
 MainLoop::MainLoop() : world_(std::make_unique<World>()) {
@@ -22,7 +40,11 @@ MainLoop::~MainLoop() {
     Shutdown();
     // The world goes first: destruction hooks may still talk to the systems.
     world_.reset();
-    owned_.clear();
+    // In schedule order, which is the order the game adds them in.
+    for (auto& e : systems_) e.system.reset();
+    systems_.clear();
+    joining_.clear();
+    removed_.clear();
     if (g_loop == this) {
         g_loop = previous_;
         Time::SetClock(previous_ ? &previous_->clock_ : nullptr);
@@ -31,6 +53,56 @@ MainLoop::~MainLoop() {
 }
 
 MainLoop* MainLoop::Current() { return g_loop; }
+
+void MainLoop::Insert(std::unique_ptr<FrameSystem> system, SystemSlot slot, const std::type_info& type) {
+    Scheduled entry{std::move(system), slot, QualifiedTypeName(type)};
+    auto& into = walking_ > 0 ? joining_ : systems_;
+    for (const auto& other : systems_)
+        if (other.system && other.slot == slot)
+            Log::Warning(Str("Frame schedule: ", entry.name, " shares its place (", ToString(slot.phase), " ",
+                             slot.priority, ") with ", other.name, "; give it a priority of its own"));
+    // After every system of an equal place: the order of additions decides only between equals.
+    auto at = std::upper_bound(into.begin(), into.end(), slot, [](SystemSlot s, const Scheduled& e) { return s < e.slot; });
+    into.insert(at, std::move(entry));
+}
+
+void MainLoop::Forget(const void* system) {
+    std::erase_if(byType_, [system](const auto& entry) { return entry.second == system; });
+}
+
+bool MainLoop::Remove(FrameSystem* system) {
+    if (system == nullptr) return false;
+    Forget(system);
+    for (auto* list : {&systems_, &joining_}) {
+        for (auto& e : *list) {
+            if (e.system.get() != system) continue;
+            // Taken out of the walk now; destroyed once no hook of it can be running.
+            removed_.push_back(std::move(e.system));
+            if (walking_ == 0) SettleSchedule();
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainLoop::SettleSchedule() {
+    std::erase_if(systems_, [](const Scheduled& e) { return e.system == nullptr; });
+    std::erase_if(joining_, [](const Scheduled& e) { return e.system == nullptr; });
+    for (auto& e : joining_) {
+        auto at = std::upper_bound(systems_.begin(), systems_.end(), e.slot,
+                                   [](SystemSlot s, const Scheduled& x) { return s < x.slot; });
+        systems_.insert(at, std::move(e));
+    }
+    joining_.clear();
+    removed_.clear();
+}
+
+std::vector<std::string> MainLoop::Schedule() const {
+    std::vector<std::string> lines;
+    for (const auto& e : systems_)
+        if (e.system) lines.push_back(Str(ToString(e.slot.phase), " ", e.slot.priority, " ", e.name));
+    return lines;
+}
 
 void MainLoop::Frame() {
     using clock = std::chrono::steady_clock;
@@ -46,24 +118,25 @@ void MainLoop::Frame() {
     clock_.BeginFrame(realDelta);
 
     dispatcher_.RunPending();
-    for (auto* s : systems_) s->BeginFrame();
+    Walk([](FrameSystem& s) { s.BeginFrame(); });
 
     int steps = clock_.TakeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         clock_.BeginFixedStep();
-        for (auto* s : systems_) s->PhysicsStep(FIXED_DELTA_TIME);
+        Walk([](FrameSystem& s) { s.PhysicsStep(FIXED_DELTA_TIME); });
         world_->RunFixedUpdate();
-        for (auto* s : systems_) s->AfterPhysicsStep();
+        Walk([](FrameSystem& s) { s.AfterPhysicsStep(); });
     }
     clock_.EndFixedSteps();
 
     world_->RunUpdate();
-    for (auto* s : systems_) s->AfterUpdate();
+    Walk([](FrameSystem& s) { s.AfterUpdate(); });
     world_->RunLateUpdate();
-    for (auto* s : systems_) s->Render();
+    Walk([](FrameSystem& s) { s.Render(); });
     world_->FlushDestroyed();
-    for (auto* s : systems_) s->EndFrame();
+    Walk([](FrameSystem& s) { s.EndFrame(); });
     for (auto& fn : frameEndCallbacks_) fn();
+    if (!joining_.empty() || !removed_.empty()) SettleSchedule();
 
     if (QuitSignalled()) quitRequested_ = true;
     auto workEnd = clock::now();

@@ -17,13 +17,38 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 namespace Engine {
 
+/// Where a system runs in the frame. Every hook of the frame (BeginFrame, PhysicsStep, ...) walks
+/// the systems in one order: by phase, then by priority (lower first). The phases, in order:
+enum class SystemPhase : int {
+    Input,      ///< devices, and the bot and the script driver that put fingers on them
+    Platform,   ///< the service stand-ins' worker latency, released before anything waits on it
+    Content,    ///< assets and scene loads
+    Simulation, ///< tweens, physics, navigation
+    Interface,  ///< UI events, audio
+    Services,   ///< the stand-ins of outside services (ads, toasts), after the frame's taps
+    Render,     ///< drawing
+    Tools,      ///< measuring and recording systems of benchmarks and tools: after everything
+};
+const char* ToString(SystemPhase phase);
+
+/// A system's place in the frame: its phase and its priority within the phase.
+struct SystemSlot {
+    SystemPhase phase;
+    int priority;
+    friend auto operator<=>(const SystemSlot&, const SystemSlot&) = default;
+};
+
 /// A module that takes part in the frame (physics, renderer, input, tweens, scene loading...).
+/// Each kind states its place with `static constexpr SystemSlot SLOT{SystemPhase::..., priority}`;
+/// the game's whole schedule is checked in (tests/app/FrameSchedule.txt).
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
@@ -49,12 +74,15 @@ public:
     Clock& GetClock() { return clock_; }
     Dispatcher& GetDispatcher() { return dispatcher_; }
 
-    /// Adds a system owned by the loop; systems run in the order added. Returns it.
+    /// Adds a system owned by the loop at its place in the schedule (T::SLOT). Added while the
+    /// frame walks the systems, it joins from the next frame on. Returns it.
     template <typename T> T* AddSystem(std::unique_ptr<T> system) {
+        static_assert(requires { SystemSlot{T::SLOT}; },
+                      "a frame system states its place: static constexpr Engine::SystemSlot SLOT{SystemPhase::..., "
+                      "priority}; see SystemPhase in engine/core/MainLoop.h");
         T* raw = system.get();
-        systems_.push_back(raw);
         byType_[std::type_index(typeid(T))] = raw;
-        owned_.push_back(std::move(system));
+        Insert(std::move(system), T::SLOT, typeid(T));
         return raw;
     }
     /// The system of exactly type T (as added), or null.
@@ -62,6 +90,16 @@ public:
         auto it = byType_.find(std::type_index(typeid(T)));
         return it == byType_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    /// Removes and destroys the system of exactly type T; false when there is none. Safe from
+    /// inside a hook: the system is taken out of the walk at once and destroyed after the frame.
+    template <typename T> bool RemoveSystem() {
+        T* system = GetSystem<T>();
+        if (system == nullptr) return false;
+        Forget(system);
+        return Remove(system);
+    }
+    /// The schedule as run, one line per system: "Input 10 Engine.InputSystem".
+    std::vector<std::string> Schedule() const;
     /// Registers a system under an interface type too (e.g. the renderer under its interface).
     template <typename Interface> void ExposeAs(Interface* system) {
         byType_[std::type_index(typeid(Interface))] = system;
@@ -92,11 +130,32 @@ public:
     void OnFrameEnd(std::function<void()> fn) { frameEndCallbacks_.push_back(std::move(fn)); }
 
 private:
+    struct Scheduled {
+        std::unique_ptr<FrameSystem> system; ///< null once removed (until the walk is over)
+        SystemSlot slot;
+        std::string name;
+    };
+    void Insert(std::unique_ptr<FrameSystem> system, SystemSlot slot, const std::type_info& type);
+    bool Remove(FrameSystem* system);
+    /// Drops every look-up entry (its own type, interfaces it is exposed as) that leads to it.
+    void Forget(const void* system);
+    /// Calls `hook` on every scheduled system, in order.
+    template <typename Fn> void Walk(Fn&& hook) {
+        ++walking_;
+        for (size_t i = 0; i < systems_.size(); ++i)
+            if (FrameSystem* s = systems_[i].system.get()) hook(*s);
+        --walking_;
+    }
+    /// Drops removed entries and schedules the systems added during the frame.
+    void SettleSchedule();
+
     std::unique_ptr<World> world_;
     Clock clock_;
     Dispatcher dispatcher_;
-    std::vector<FrameSystem*> systems_;
-    std::vector<std::unique_ptr<FrameSystem>> owned_;
+    std::vector<Scheduled> systems_;
+    std::vector<Scheduled> joining_;
+    std::vector<std::unique_ptr<FrameSystem>> removed_;
+    int walking_ = 0;
     std::unordered_map<std::type_index, void*> byType_;
     std::vector<std::function<void()>> frameEndCallbacks_;
     FrameTimeHistogram frameTimes_;

@@ -1,6 +1,7 @@
 // Node hierarchy, activation and transforms.
 #include "engine/core/Node.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -13,7 +14,7 @@ Node::Node(World* world, std::string name) : world_(world), name_(std::move(name
 Node::~Node() = default;
 
 void Node::SetLayer(int layer) {
-    assert(layer >= 0 && layer < 32 && "Node layers are numbered 0..31");
+    VORN_ASSERT(layer >= 0 && layer < 32, "Node layers are numbered 0..31");
     layer_ = std::clamp(layer, 0, 31);
 }
 
@@ -114,7 +115,7 @@ std::unique_ptr<Node> Node::DetachFromOwner() {
             return self;
         }
     }
-    assert(false && "Node is not listed by its owner");
+    VORN_ASSERT(false, "Node is not listed by its owner");
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Base of nodes and components, and the handle that refers to one safely across frames.
 #pragma once
 
+#include "engine/core/Assert.h"
 #include <cassert>
 #include <cstddef>
 #include <memory>
@@ -48,7 +49,7 @@ public:
     }
     T* operator->() const {
         T* p = Get();
-        assert(p && "Handle is none: its target was destroyed or never set; check it before use");
+        VORN_ASSERT(p, "Handle is none: its target was destroyed or never set; check it before use");
         return p;
     }
     T& operator*() const { return *operator->(); }

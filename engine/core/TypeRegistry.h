@@ -7,17 +7,21 @@
 //       static void DeclareType(Engine::TypeBuilder<Spinner>& t) { t.Field("speed", &Spinner::speed); }
 //       float speed = 90; // the member initialiser is the field's default
 //   };
-//   Engine::TypeRegistry::Instance().Register<Spinner>("Spinner", "Vorn.Spinner");
+//   Engine::TypeRegistry::Instance().Register<Spinner>(); // "Spinner" in layouts, "Vorn.Spinner" in full
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/core/TypeName.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -68,14 +72,96 @@ template <typename V> struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V
     static Json Write(const V& v) { return v; }
 };
 
+/// The names of an enumeration's values, as layouts write them. Every enumeration used as a field
+/// declares them beside itself:
+///
+///   enum class TypeCar { Car = 0, Magnet = 1, Hole = 2 };
+///   template <> struct Engine::EnumNames<TypeCar> {
+///       static constexpr EnumName<TypeCar> values[] = {{TypeCar::Car, "Car"}, {TypeCar::Magnet, "Magnet"}, ...};
+///   };
+///
+/// A flags enumeration adds `static constexpr bool flags = true;` and is written "A|B" when no
+/// single name fits.
+template <typename E> struct EnumName {
+    E value;
+    const char* name;
+};
+template <typename E> struct EnumNames;
+
+namespace detail {
+template <typename E> constexpr bool EnumIsFlags() {
+    if constexpr (requires { EnumNames<E>::flags; }) return EnumNames<E>::flags;
+    else return false;
+}
+template <typename E> std::string EnumChoices() {
+    std::string all;
+    for (const auto& n : EnumNames<E>::values) all += (all.empty() ? "" : ", ") + std::string(n.name);
+    return all;
+}
+template <typename E> const EnumName<E>* EnumByName(std::string_view name) {
+    for (const auto& n : EnumNames<E>::values)
+        if (name == n.name) return &n;
+    return nullptr;
+}
+} // namespace detail
+
+/// Enumerations: by name ("Magnet", or "A|B" for flags) or, as older files have them, by number.
 template <typename V> struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
+    static_assert(requires { EnumNames<V>::values; },
+                  "an enumeration used as a field declares its names: template <> struct Engine::EnumNames<E> "
+                  "{ static constexpr EnumName<E> values[] = {{E::A, \"A\"}, ...}; } beside the enumeration");
+    using Number = std::underlying_type_t<V>;
     static const char* TypeName() { return "enum"; }
     static std::string Read(const Json& j, V& v, FieldReader&) {
-        if (!j.is_number_integer()) return "expected the enumeration's integer value";
-        v = static_cast<V>(j.get<long long>());
-        return "";
+        if (j.is_number_integer()) {
+            const auto n = j.get<long long>();
+            if (!detail::EnumIsFlags<V>()) {
+                bool named = false;
+                for (const auto& e : EnumNames<V>::values) named = named || static_cast<long long>(e.value) == n;
+                if (!named) return "value " + std::to_string(n) + " is none of " + detail::EnumChoices<V>();
+            }
+            v = static_cast<V>(static_cast<Number>(n));
+            return "";
+        }
+        if (!j.is_string()) return "expected one of " + detail::EnumChoices<V>();
+        const std::string text = j.get<std::string>();
+        if (const auto* e = detail::EnumByName<V>(text)) {
+            v = e->value;
+            return "";
+        }
+        if (detail::EnumIsFlags<V>() && text.find('|') != std::string::npos) {
+            Number bits = 0;
+            for (size_t from = 0; from <= text.size();) {
+                const size_t bar = std::min(text.find('|', from), text.size());
+                const auto* e = detail::EnumByName<V>(std::string_view(text).substr(from, bar - from));
+                if (!e) return "'" + text + "' names a value that is none of " + detail::EnumChoices<V>();
+                bits = static_cast<Number>(bits | static_cast<Number>(e->value));
+                from = bar + 1;
+            }
+            v = static_cast<V>(bits);
+            return "";
+        }
+        return "'" + text + "' is none of " + detail::EnumChoices<V>();
     }
-    static Json Write(const V& v) { return static_cast<long long>(v); }
+    static Json Write(const V& v) {
+        for (const auto& e : EnumNames<V>::values)
+            if (e.value == v) return e.name;
+        if constexpr (detail::EnumIsFlags<V>()) {
+            // The largest names first, so that a combination reads as briefly as it can.
+            const auto all = static_cast<Number>(v);
+            Number left = all;
+            std::string out;
+            for (size_t i = std::size(EnumNames<V>::values); i-- > 0;) {
+                const auto bits = static_cast<Number>(EnumNames<V>::values[i].value);
+                if (bits != 0 && (left & bits) == bits) {
+                    out = std::string(EnumNames<V>::values[i].name) + (out.empty() ? "" : "|") + out;
+                    left = static_cast<Number>(left & ~bits);
+                }
+            }
+            if (left == 0 && !out.empty()) return out;
+        }
+        return static_cast<long long>(v);
+    }
 };
 
 template <typename V> struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
@@ -207,12 +293,49 @@ template <typename V> struct FieldCodec<std::vector<V>> {
     }
 };
 
+/// Where a copy's references go: the copies of their targets (made in the same copy), or none.
+class CopyTargets {
+public:
+    virtual ~CopyTargets() = default;
+    virtual Node* MapNode(const Node* source) const = 0;
+    virtual Component* MapComponent(const Component* source) const = 0;
+};
+
+namespace detail {
+// A field's value carried over to a copy: as it is, or for references, pointed at the copy of
+// its target. A field type whose value holds references of its own (say, a list of event
+// bindings) overloads CopyFieldValue beside its codec.
+template <typename V> void CopyFieldValue(const V& from, V& to, const CopyTargets&) { to = from; }
+inline void CopyFieldValue(const Handle<Node>& from, Handle<Node>& to, const CopyTargets& targets) {
+    to = targets.MapNode(from.Get());
+}
+template <typename T>
+    requires std::is_base_of_v<Component, T>
+void CopyFieldValue(const Handle<T>& from, Handle<T>& to, const CopyTargets& targets) {
+    // A copy has the dynamic type of its source.
+    to = static_cast<T*>(targets.MapComponent(from.Get()));
+}
+template <typename V> void CopyFieldValue(const std::vector<V>& from, std::vector<V>& to, const CopyTargets& targets) {
+    to.resize(from.size());
+    for (size_t i = 0; i < from.size(); ++i) CopyFieldValue(from[i], to[i], targets);
+}
+template <typename V> struct HoldsReference : std::false_type {};
+template <typename T> struct HoldsReference<Handle<T>> : std::true_type {};
+template <typename V> struct HoldsReference<std::vector<V>> : HoldsReference<V> {};
+} // namespace detail
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
     Json defaultValue;
     /// Sets the field on a component from a layout value; "" or an error message.
     std::function<std::string(Component&, const Json&, FieldReader&)> read;
+    /// The field's value as a layout writes it (references and assets as null).
+    std::function<Json(const Component&)> write;
+    /// Carries the field from a component to another of the same type (a prefab's copy).
+    std::function<void(const Component& from, Component& to, const CopyTargets&)> copy;
+    /// The value refers to nodes or components: copied once every copy of a prefab exists.
+    bool reference = false;
 };
 
 /// A method that layouts can bind to by name (button clicks, toggle and slider changes). The
@@ -252,6 +375,12 @@ public:
         f.read = [member](Component& c, const Json& j, FieldReader& r) {
             return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, r);
         };
+        f.write = [member](const Component& c) { return FieldCodec<V>::Write(static_cast<const T&>(c).*member); };
+        f.copy = [member](const Component& from, Component& to, const CopyTargets& targets) {
+            using detail::CopyFieldValue;
+            CopyFieldValue(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, targets);
+        };
+        f.reference = detail::HoldsReference<V>::value;
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -296,12 +425,13 @@ class TypeRegistry {
 public:
     static TypeRegistry& Instance();
 
-    /// Registers T under a short and a full name. Registering the same type again is a no-op.
-    template <typename T> TypeInfo& Register(const std::string& name, const std::string& fullName = "") {
+    /// Registers T under the names its declaration gives it: Register<Vorn::Spinner>() is
+    /// "Spinner" in layouts and "Vorn.Spinner" in full. Registering the same type again is a no-op.
+    template <typename T> TypeInfo& Register() {
         if (auto it = byType_.find(std::type_index(typeid(T))); it != byType_.end()) return *types_[it->second];
         auto info = std::make_unique<TypeInfo>();
-        info->name = name;
-        info->fullName = fullName.empty() ? name : fullName;
+        info->fullName = QualifiedTypeName(typeid(T));
+        info->name = std::string(ShortTypeName(info->fullName));
         info->type = std::type_index(typeid(T));
         if constexpr (std::is_default_constructible_v<T>) {
             info->create = [] {
@@ -315,6 +445,12 @@ public:
             T::DeclareType(builder);
         }
         return Add(std::move(info));
+    }
+    /// The names come from the type now; the form that spelt them out is gone.
+    template <typename T, typename Name, typename... More> TypeInfo& Register(const Name&, const More&...) {
+        static_assert(sizeof(T) == 0, "Register<T>(\"T\", \"NS.T\") is gone: write Register<T>(), the names come "
+                                      "from the type (Vorn::Spinner is \"Spinner\", in full \"Vorn.Spinner\")");
+        return Register<T>();
     }
 
     /// By short or full name; null when unknown.

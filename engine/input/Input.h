@@ -28,6 +28,7 @@ enum class Key { Escape, Space, Enter, Left, Right, Up, Down, W, A, S, D, F1, F2
 /// Add it to the main loop before every other system so the frame starts with fresh input.
 class InputSystem : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Input, 10};
     static InputSystem* Current();
 
     // Raw events (from the platform backend or injected by tests and tools).

@@ -17,6 +17,7 @@ namespace Engine {
 
 class SdlInputBackend : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Input, 0};
     /// Starts SDL's event subsystem. Add it before the loop's InputSystem so that each frame's
     /// input is published the frame it arrives; events find the InputSystem when they come.
     explicit SdlInputBackend(MainLoop& loop);

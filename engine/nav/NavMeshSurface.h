@@ -18,6 +18,14 @@ namespace Engine {
 /// How the walkable area is cut into polygons: watershed gives rounder polygons and smoother paths,
 /// monotone builds about twice as fast.
 enum class NavPartition { Watershed = 0, Monotone = 1 };
+template <> struct EnumNames<NavPartition> {
+    static constexpr EnumName<NavPartition> values[] = {{NavPartition::Watershed, "Watershed"},
+                                                        {NavPartition::Monotone, "Monotone"}};
+};
+template <> struct EnumNames<NavCollectGeometry> {
+    static constexpr EnumName<NavCollectGeometry> values[] = {{NavCollectGeometry::RenderMeshes, "RenderMeshes"},
+                                                              {NavCollectGeometry::PhysicsColliders, "PhysicsColliders"}};
+};
 
 class NavMeshSurface : public Component {
 public:

@@ -322,9 +322,9 @@ void NavWorld::AfterUpdate() { Update(Time::DeltaTime()); }
 
 void RegisterNavComponents() {
     auto& r = TypeRegistry::Instance();
-    r.Register<NavMeshSurface>("NavMeshSurface", "Engine.NavMeshSurface");
-    r.Register<NavMeshAgent>("NavMeshAgent", "Engine.NavMeshAgent");
-    r.Register<WanderBehavior>("WanderBehavior", "Engine.WanderBehavior");
+    r.Register<NavMeshSurface>();
+    r.Register<NavMeshAgent>();
+    r.Register<WanderBehavior>();
 }
 
 NavWorld* InstallNavigation(MainLoop& loop) {

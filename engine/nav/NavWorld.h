@@ -20,6 +20,7 @@ class NavMeshSurface;
 
 class NavWorld : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Simulation, 20};
     NavWorld();
     ~NavWorld() override;
     NavWorld(const NavWorld&) = delete;

@@ -283,7 +283,7 @@ void ParticleSystem::Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiD
 }
 
 void RegisterParticleComponents() {
-    TypeRegistry::Instance().Register<ParticleSystem>("ParticleSystem", "Engine.ParticleSystem");
+    TypeRegistry::Instance().Register<ParticleSystem>();
 }
 
 } // namespace Engine

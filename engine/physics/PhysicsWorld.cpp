@@ -998,11 +998,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
 
 void RegisterPhysicsComponents() {
     auto& r = TypeRegistry::Instance();
-    r.Register<Rigidbody>("Rigidbody", "Engine.Rigidbody");
-    r.Register<BoxCollider>("BoxCollider", "Engine.BoxCollider");
-    r.Register<SphereCollider>("SphereCollider", "Engine.SphereCollider");
-    r.Register<CapsuleCollider>("CapsuleCollider", "Engine.CapsuleCollider");
-    r.Register<MeshCollider>("MeshCollider", "Engine.MeshCollider");
+    r.Register<Rigidbody>();
+    r.Register<BoxCollider>();
+    r.Register<SphereCollider>();
+    r.Register<CapsuleCollider>();
+    r.Register<MeshCollider>();
 }
 
 PhysicsWorld* InstallPhysics(MainLoop& loop, const AssetStore* assets) {

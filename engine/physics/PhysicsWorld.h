@@ -51,6 +51,7 @@ struct RaycastHit {
 
 class PhysicsWorld : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Simulation, 10};
     explicit PhysicsWorld(const PhysicsSettings& settings = PhysicsSettings{});
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

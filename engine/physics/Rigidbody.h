@@ -37,6 +37,10 @@ enum class ForceMode {
 };
 
 enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
+template <> struct EnumNames<RigidbodyInterpolation> {
+    static constexpr EnumName<RigidbodyInterpolation> values[] = {{RigidbodyInterpolation::None, "None"},
+                                                                  {RigidbodyInterpolation::Interpolate, "Interpolate"}};
+};
 
 /// Axes a body may not move along or turn about; combine with |.
 enum class RigidbodyConstraints : int {
@@ -50,6 +54,21 @@ enum class RigidbodyConstraints : int {
     FreezeRotationZ = 64,
     FreezeRotation = 112,
     FreezeAll = 126,
+};
+template <> struct EnumNames<RigidbodyConstraints> {
+    static constexpr bool flags = true;
+    static constexpr EnumName<RigidbodyConstraints> values[] = {
+        {RigidbodyConstraints::None, "None"},
+        {RigidbodyConstraints::FreezePositionX, "FreezePositionX"},
+        {RigidbodyConstraints::FreezePositionY, "FreezePositionY"},
+        {RigidbodyConstraints::FreezePositionZ, "FreezePositionZ"},
+        {RigidbodyConstraints::FreezePosition, "FreezePosition"},
+        {RigidbodyConstraints::FreezeRotationX, "FreezeRotationX"},
+        {RigidbodyConstraints::FreezeRotationY, "FreezeRotationY"},
+        {RigidbodyConstraints::FreezeRotationZ, "FreezeRotationZ"},
+        {RigidbodyConstraints::FreezeRotation, "FreezeRotation"},
+        {RigidbodyConstraints::FreezeAll, "FreezeAll"},
+    };
 };
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));

@@ -68,6 +68,8 @@ template <> struct FieldCodec<FirstMaterialSlot> {
     }
     static Json Write(const FirstMaterialSlot&) { return nullptr; }
 };
+/// Only an entry point for layouts: a copy takes the materials through the "materials" field.
+inline void CopyFieldValue(const FirstMaterialSlot&, FirstMaterialSlot&, const CopyTargets&) {}
 
 class MeshRenderer : public Component {
 public:

@@ -15,10 +15,10 @@ namespace Engine {
 
 void RegisterRenderComponents() {
     auto& r = TypeRegistry::Instance();
-    r.Register<Camera>("Camera", "Engine.Camera");
-    r.Register<MeshFilter>("MeshFilter", "Engine.MeshFilter");
-    r.Register<MeshRenderer>("MeshRenderer", "Engine.MeshRenderer");
-    r.Register<Light>("Light", "Engine.Light");
+    r.Register<Camera>();
+    r.Register<MeshFilter>();
+    r.Register<MeshRenderer>();
+    r.Register<Light>();
     RegisterParticleComponents();
 }
 

@@ -29,6 +29,7 @@ struct FrameStats {
 
 class RenderSystem : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Render, 0};
     /// assets: where the UI shader ("Shaders/Ui") is found; may be null (no UI drawn).
     RenderSystem(World& world, std::unique_ptr<RenderBackend> backend, AssetStore* assets);
     ~RenderSystem() override;

@@ -1,6 +1,7 @@
 // Layout parsing and instantiation.
 #include "engine/scene/Layout.h"
 
+#include "engine/core/Assert.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
@@ -356,13 +357,13 @@ Node* LayoutBuilder::Instantiate(const std::string& templatePath, Node* parent) 
 
 Node* Instantiate(const std::string& templatePath, Node* parent) {
     MainLoop* loop = MainLoop::Current();
-    assert(loop && "Instantiate needs a running main loop");
+    VORN_ASSERT(loop, "Instantiate needs a running main loop");
     return LayoutBuilder(loop->GetWorld(), AssetStore::Current()).Instantiate(templatePath, parent);
 }
 
 Node* Instantiate(const Layout& layout, Node* parent) {
     MainLoop* loop = MainLoop::Current();
-    assert(loop && "Instantiate needs a running main loop");
+    VORN_ASSERT(loop, "Instantiate needs a running main loop");
     return LayoutBuilder(loop->GetWorld(), AssetStore::Current()).Instantiate(layout, parent);
 }
 

@@ -18,6 +18,7 @@ class AssetStore;
 
 class SceneLoader : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Content, 10};
     using LoadedHandler = std::function<void(SceneInstance& scene)>;
     using FailedHandler = std::function<void(const std::string& sceneName, const std::string& error)>;
 

@@ -177,6 +177,7 @@ int KillTweensOf(Object* target, bool complete = false);
 /// Runs every tween once per frame after the per-frame hooks.
 class TweenManager : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Simulation, 0};
     /// The running loop's manager, or null.
     static TweenManager* Current();
     TweenPtr Add(TweenPtr tween);

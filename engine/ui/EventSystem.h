@@ -48,6 +48,7 @@ public:
 
 class EventSystem : public FrameSystem {
 public:
+    static constexpr SystemSlot SLOT{SystemPhase::Interface, 0};
     /// Distance in canvas units a finger must move before a drag starts.
     float dragThreshold = 20;
 

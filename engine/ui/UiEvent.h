@@ -133,4 +133,16 @@ template <typename... Args> struct FieldCodec<UiEvent<Args...>> {
     static Json Write(const UiEvent<Args...>&) { return Json::array(); }
 };
 
+/// A copy keeps the layout's bindings, each pointed at the copy of its target; C++ listeners are
+/// the business of the code that added them and are not carried over.
+template <typename... Args>
+void CopyFieldValue(const UiEvent<Args...>& from, UiEvent<Args...>& to, const CopyTargets& targets) {
+    auto& bindings = to.MutableBindings();
+    bindings = from.Bindings();
+    for (auto& b : bindings) b.target = targets.MapComponent(b.target.Get());
+}
+namespace detail {
+template <typename... Args> struct HoldsReference<UiEvent<Args...>> : std::true_type {};
+} // namespace detail
+
 } // namespace Engine

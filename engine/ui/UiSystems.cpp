@@ -20,18 +20,18 @@ namespace Engine {
 
 void RegisterUiComponents() {
     auto& r = TypeRegistry::Instance();
-    r.Register<RectTransform>("RectTransform", "Engine.RectTransform");
-    r.Register<Canvas>("Canvas", "Engine.Canvas");
-    r.Register<CanvasGroup>("CanvasGroup", "Engine.CanvasGroup");
-    r.Register<RectMask>("RectMask", "Engine.RectMask");
-    r.Register<Image>("Image", "Engine.Image");
-    r.Register<Text>("Text", "Engine.Text");
-    r.Register<Button>("Button", "Engine.Button");
-    r.Register<Toggle>("Toggle", "Engine.Toggle");
-    r.Register<Slider>("Slider", "Engine.Slider");
-    r.Register<ScrollView>("ScrollView", "Engine.ScrollView");
-    r.Register<Joystick>("Joystick", "Engine.Joystick");
-    r.Register<WorldText>("WorldText", "Engine.WorldText");
+    r.Register<RectTransform>();
+    r.Register<Canvas>();
+    r.Register<CanvasGroup>();
+    r.Register<RectMask>();
+    r.Register<Image>();
+    r.Register<Text>();
+    r.Register<Button>();
+    r.Register<Toggle>();
+    r.Register<Slider>();
+    r.Register<ScrollView>();
+    r.Register<Joystick>();
+    r.Register<WorldText>();
     // Particles draw as UI too (under a canvas).
     RegisterParticleComponents();
 }

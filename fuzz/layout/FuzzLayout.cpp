@@ -72,7 +72,7 @@ struct Fixture {
     Fixture() {
         char pattern[] = "/tmp/fuzz_layout.XXXXXX";
         root = mkdtemp(pattern);
-        TypeRegistry::Instance().Register<Probe>("Probe", "Fuzz.Probe");
+        TypeRegistry::Instance().Register<Probe>();
         Log::SetConsoleEnabled(false);
     }
 };

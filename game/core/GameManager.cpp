@@ -57,7 +57,7 @@ void GameManager::StartGame() {
     // The player's profile loads before any screen reads it.
     Profile::Instance();
     Config::Instance()->Init();
-    SceneManager::Instance()->OpenScene(SceneID::Gameplay, {}, SceneOpenType::Additive);
+    if (SceneManager* scenes = SceneManager::Instance()) scenes->OpenScene(SceneID::Gameplay, {}, SceneOpenType::Additive);
 }
 
 } // namespace Vorn

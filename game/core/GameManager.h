@@ -14,6 +14,8 @@ namespace Vorn {
 
 class GameManager : public Singleton<GameManager> {
 public:
+    /// Lives in the boot screen with its references; never made empty.
+    static constexpr ServiceOrigin ORIGIN = ServiceOrigin::PlacedInScreen;
     static constexpr int TARGET_FRAME_RATE = 60;
     static constexpr double ANALYTICS_WAIT_SECONDS = 5.0;
 

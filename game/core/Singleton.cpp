@@ -1,29 +1,9 @@
 #include "game/core/Singleton.h"
 
-#include <cxxabi.h>
-#include <memory>
 
 namespace Vorn {
 
 namespace detail {
-
-std::string QualifiedTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    const std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    std::string dotted;
-    dotted.reserve(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            dotted += '.';
-            ++i;
-        } else {
-            dotted += name[i];
-        }
-    }
-    return dotted;
-}
 
 std::vector<std::function<void()>>& SingletonResets() {
     static std::vector<std::function<void()>> resets;

@@ -14,16 +14,16 @@ namespace Vorn {
 
 void RegisterDeviceComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<Utils>("Utils", "Vorn.Utils");
+    r.Register<Utils>();
     // Developer tools.
-    r.Register<UISlider>("UISlider", "Vorn.UISlider");
-    r.Register<UITuning>("UITuning", "Vorn.UITuning");
-    r.Register<FPS>("FPS", "Vorn.FPS");
-    r.Register<AutoScreenshot>("AutoScreenshot", "Vorn.AutoScreenshot");
-    r.Register<DeveloperSwitch>("DeveloperSwitch", "Vorn.DeveloperSwitch");
-    r.Register<DeveloperTap>("DeveloperTap", "Vorn.DeveloperTap");
-    r.Register<DeveloperTunings>("DeveloperTunings", "Vorn.DeveloperTunings");
-    r.Register<PreviewFraming>("PreviewFraming", "Vorn.PreviewFraming");
+    r.Register<UISlider>();
+    r.Register<UITuning>();
+    r.Register<FPS>();
+    r.Register<AutoScreenshot>();
+    r.Register<DeveloperSwitch>();
+    r.Register<DeveloperTap>();
+    r.Register<DeveloperTunings>();
+    r.Register<PreviewFraming>();
 }
 
 } // namespace Vorn

@@ -15,17 +15,17 @@ void RegisterActorComponents() {
     Engine::RegisterAnimComponents();
     Engine::RegisterNavComponents();
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<Stickman>("Stickman", "Vorn.Stickman");
-    r.Register<Bomb>("Bomb", "Vorn.Bomb");
-    r.Register<Obstacle>("Obstacle", "Vorn.Obstacle");
-    r.Register<NextLevel>("NextLevel", "Vorn.NextLevel");
-    r.Register<Tint>("Tint", "Vorn.Tint");
-    r.Register<PatrolBehavior>("PatrolBehavior", "Vorn.PatrolBehavior");
-    r.Register<RotateBehavior>("RotateBehavior", "Vorn.RotateBehavior");
-    r.Register<Rotate>("Rotate", "Vorn.Rotate");
-    r.Register<RotateX>("RotateX", "Vorn.RotateX");
-    r.Register<LookAtCam>("LookAtCam", "Vorn.LookAtCam");
-    r.Register<OffsetTxt>("OffsetTxt", "Vorn.OffsetTxt");
+    r.Register<Stickman>();
+    r.Register<Bomb>();
+    r.Register<Obstacle>();
+    r.Register<NextLevel>();
+    r.Register<Tint>();
+    r.Register<PatrolBehavior>();
+    r.Register<RotateBehavior>();
+    r.Register<Rotate>();
+    r.Register<RotateX>();
+    r.Register<LookAtCam>();
+    r.Register<OffsetTxt>();
 }
 
 } // namespace Vorn

@@ -12,9 +12,9 @@ namespace Vorn {
 
 void RegisterControllerComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<Gameplay>("Gameplay", "Vorn.Gameplay");
-    r.Register<CountingTimer>("CountingTimer", "Vorn.CountingTimer");
-    r.Register<LevelBoard>("LevelBoard", "Vorn.LevelBoard");
+    r.Register<Gameplay>();
+    r.Register<CountingTimer>();
+    r.Register<LevelBoard>();
     // Runs that set their loop up first (tests, tools) get the loader here; the game registers it
     // on its store as soon as the store exists.
     if (Engine::AssetStore* store = Engine::AssetStore::Current()) RegisterDataConfigLoader(*store);

@@ -21,7 +21,7 @@ void AddGameplayReport(nlohmann::json& report) {
     nlohmann::json state;
     if (gameplay != nullptr)
         if (GameState* s = gameplay->StateManager().CurrentState()) {
-            std::string name = detail::QualifiedTypeName(typeid(*s));
+            std::string name = Engine::QualifiedTypeName(typeid(*s));
             if (name.rfind("Vorn.", 0) == 0) name = name.substr(5);
             state = name;
         }

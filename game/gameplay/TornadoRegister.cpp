@@ -11,14 +11,14 @@ namespace Vorn {
 
 void RegisterTornadoComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<Tornado>("Tornado", "Vorn.Tornado");
-    r.Register<CarController>("CarController", "Vorn.CarController");
-    r.Register<EffectParent>("EffectParent", "Vorn.EffectParent");
-    r.Register<TrunkController>("TrunkController", "Vorn.TrunkController");
-    r.Register<SellMachine>("SellMachine", "Vorn.SellMachine");
-    r.Register<EffectText>("EffectText", "Vorn.EffectText");
-    r.Register<TornadoSkin>("TornadoSkin", "Vorn.TornadoSkin");
-    r.Register<TrunkCounter>("TrunkCounter", "Vorn.TrunkCounter");
+    r.Register<Tornado>();
+    r.Register<CarController>();
+    r.Register<EffectParent>();
+    r.Register<TrunkController>();
+    r.Register<SellMachine>();
+    r.Register<EffectText>();
+    r.Register<TornadoSkin>();
+    r.Register<TrunkCounter>();
 }
 
 } // namespace Vorn

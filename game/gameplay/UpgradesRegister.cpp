@@ -6,7 +6,7 @@
 namespace Vorn {
 
 void RegisterUpgradeComponents() {
-    Engine::TypeRegistry::Instance().Register<UIUpgrade>("UIUpgrade", "Vorn.UIUpgrade");
+    Engine::TypeRegistry::Instance().Register<UIUpgrade>();
 }
 
 } // namespace Vorn

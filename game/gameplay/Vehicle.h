@@ -13,6 +13,15 @@ namespace Vorn {
 /// Vehicle models. With Hole, objects arriving in the trunk are hidden instead of stacked in view.
 enum class TypeCar { Car = 0, Magnet = 1, Hole = 2 };
 
+} // namespace Vorn
+
+template <> struct Engine::EnumNames<Vorn::TypeCar> {
+    static constexpr EnumName<Vorn::TypeCar> values[] = {
+        {Vorn::TypeCar::Car, "Car"}, {Vorn::TypeCar::Magnet, "Magnet"}, {Vorn::TypeCar::Hole, "Hole"}};
+};
+
+namespace Vorn {
+
 /// The spinner nodes of a vehicle: every direct child of its node, in child order.
 class EffectParent : public Engine::Component {
 public:

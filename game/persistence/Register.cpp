@@ -10,11 +10,11 @@ namespace Vorn {
 
 void RegisterPersistenceComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<Profile>("Profile", "Vorn.Profile");
-    r.Register<Preference>("Preference", "Vorn.Preference");
-    r.Register<Statistics>("Statistics", "Vorn.Statistics");
-    r.Register<ShopManager>("ShopManager", "Vorn.ShopManager");
-    r.Register<ShopData>("ShopData", "Vorn.ShopData");
+    r.Register<Profile>();
+    r.Register<Preference>();
+    r.Register<Statistics>();
+    r.Register<ShopManager>();
+    r.Register<ShopData>();
 }
 
 } // namespace Vorn

@@ -13,14 +13,14 @@ namespace Vorn {
 
 void RegisterPresentationComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<ShadowCaster>("ShadowCaster", "Vorn.ShadowCaster");
-    r.Register<SimpleShadowCaster>("SimpleShadowCaster", "Vorn.SimpleShadowCaster");
-    r.Register<CameraFollow>("CameraFollow", "Vorn.CameraFollow");
-    r.Register<CameraShake>("CameraShake", "Vorn.CameraShake");
-    r.Register<GradientBackground>("GradientBackground", "Vorn.GradientBackground");
-    r.Register<SoundManager>("SoundManager", "Vorn.SoundManager");
-    r.Register<DemoVoxelModel>("DemoVoxelModel", "Vorn.DemoVoxelModel");
-    r.Register<DemoPieceField>("DemoPieceField", "Vorn.DemoPieceField");
+    r.Register<ShadowCaster>();
+    r.Register<SimpleShadowCaster>();
+    r.Register<CameraFollow>();
+    r.Register<CameraShake>();
+    r.Register<GradientBackground>();
+    r.Register<SoundManager>();
+    r.Register<DemoVoxelModel>();
+    r.Register<DemoPieceField>();
 }
 
 } // namespace Vorn

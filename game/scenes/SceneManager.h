@@ -29,6 +29,8 @@ namespace Vorn {
 
 class SceneManager : public Singleton<SceneManager> {
 public:
+    /// Lives in the boot screen with its references; never made empty.
+    static constexpr ServiceOrigin ORIGIN = ServiceOrigin::PlacedInScreen;
     enum class ActionType : int32_t {
         OpenScene = 0,
         CloseScene = 1,

@@ -9,9 +9,9 @@ namespace Vorn {
 
 void RegisterServiceComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<Config>("Config", "Vorn.Config");
-    r.Register<Ads>("Ads", "Vorn.Ads");
-    r.Register<Analytics>("Analytics", "Vorn.Analytics");
+    r.Register<Config>();
+    r.Register<Ads>();
+    r.Register<Analytics>();
 }
 
 } // namespace Vorn

@@ -6,7 +6,7 @@ namespace Vorn {
 
 void RegisterFlowComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<GameplayScene>("GameplayScene", "Vorn.GameplayScene");
+    r.Register<GameplayScene>();
 }
 
 } // namespace Vorn

@@ -11,11 +11,11 @@ namespace Vorn {
 
 void RegisterPopupComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<UISettings>("UISettings", "Vorn.UISettings");
-    r.Register<UIRate>("UIRate", "Vorn.UIRate");
-    r.Register<UIExit>("UIExit", "Vorn.UIExit");
-    r.Register<CustomToggle>("CustomToggle", "Vorn.CustomToggle");
-    r.Register<SettingsUI>("SettingsUI", "Vorn.SettingsUI");
+    r.Register<UISettings>();
+    r.Register<UIRate>();
+    r.Register<UIExit>();
+    r.Register<CustomToggle>();
+    r.Register<SettingsUI>();
 }
 
 } // namespace Vorn

@@ -9,9 +9,9 @@ namespace Vorn {
 
 void RegisterScreenComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<UIHome>("UIHome", "Vorn.UIHome");
-    r.Register<UIGlobal>("UIGlobal", "Vorn.UIGlobal");
-    r.Register<TextCeiling>("TextCeiling", "Vorn.TextCeiling");
+    r.Register<UIHome>();
+    r.Register<UIGlobal>();
+    r.Register<TextCeiling>();
     RegisterShopComponents();
 }
 

@@ -8,9 +8,9 @@ namespace Vorn {
 
 void RegisterShopComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<UIShop>("UIShop", "Vorn.UIShop");
-    r.Register<ShopItemView>("ShopItemView", "Vorn.ShopItemView");
-    r.Register<CharacterItemView>("CharacterItemView", "Vorn.CharacterItemView");
+    r.Register<UIShop>();
+    r.Register<ShopItemView>();
+    r.Register<CharacterItemView>();
 }
 
 } // namespace Vorn

@@ -11,21 +11,17 @@
 
 namespace Vorn {
 
-namespace {
-
-template <typename T> void CopyColliderFields(const T& s, T& d) {
-    d.SetIsTrigger(s.IsTrigger());
-    d.SetCenter(s.Center());
-    d.SetFriction(s.Friction());
-    d.SetBounciness(s.Bounciness());
-}
-
-} // namespace
-
-Engine::Component* CopyMap::Map(const Engine::Component* source) const {
+Engine::Component* CopyMap::MapComponent(const Engine::Component* source) const {
     if (source == nullptr) return nullptr;
     for (size_t i = 0; i < sources_.size(); ++i)
         if (sources_[i] == source) return copies_[i];
+    return nullptr;
+}
+
+Engine::Node* CopyMap::MapNode(const Engine::Node* source) const {
+    if (source == nullptr) return nullptr;
+    for (size_t i = 0; i < sourceNodes_.size(); ++i)
+        if (sourceNodes_[i] == source) return nodeCopies_[i];
     return nullptr;
 }
 
@@ -35,58 +31,39 @@ std::unordered_map<std::type_index, std::unique_ptr<Prefab::Copier>>& Prefab::Co
     return copiers;
 }
 
-void Prefab::AddCopier(std::type_index type, CopyFn copy, RemapFn remap) {
+void Prefab::AddCopier(std::type_index type) {
     auto& slot = Copiers()[type];
     if (!slot) slot = std::make_unique<Copier>();
-    *slot = Copier{std::move(copy), std::move(remap)};
 }
 
 const Prefab::Copier* Prefab::FindCopier(const Engine::Component& c) {
     auto& all = Copiers();
     auto it = all.find(std::type_index(typeid(c)));
-    return it == all.end() ? nullptr : it->second.get();
+    if (it == all.end()) return nullptr;
+    Copier& copier = *it->second;
+    // Resolved on first use: types may register with the registry after their copier.
+    if (copier.type == nullptr) {
+        const Engine::TypeInfo* type = Engine::TypeRegistry::Instance().Find(it->first);
+        if (type == nullptr || !type->create) {
+            Engine::Log::Error(Engine::Str("Prefab: '", Engine::QualifiedTypeName(typeid(c)),
+                                           "' has a copier but is not a registered component type; copies of its "
+                                           "templates are built from the layout"));
+            return nullptr;
+        }
+        for (const auto& f : type->fields) (f.reference ? copier.references : copier.values).push_back(&f);
+        copier.type = type;
+    }
+    return &copier;
 }
 
 void RegisterEngineCopiers() {
-    Prefab::RegisterCopier<Engine::MeshFilter>(
-        [](const Engine::MeshFilter& s, Engine::MeshFilter& d) { d.SetSharedMesh(s.SharedMesh()); });
-    Prefab::RegisterCopier<Engine::MeshRenderer>([](const Engine::MeshRenderer& s, Engine::MeshRenderer& d) {
-        if (!s.SharedMaterials().empty()) d.SetSharedMaterials(s.SharedMaterials());
-        d.SetCastShadows(s.CastShadows());
-        d.SetReceiveShadows(s.ReceiveShadows());
-        d.SetUseLightProbes(s.UseLightProbes());
-        d.SetUseReflectionProbes(s.UseReflectionProbes());
-        d.SetAllowOcclusionWhenDynamic(s.AllowOcclusionWhenDynamic());
-    });
-    Prefab::RegisterCopier<Engine::Rigidbody>([](const Engine::Rigidbody& s, Engine::Rigidbody& d) {
-        d.SetMass(s.Mass());
-        d.SetDrag(s.Drag());
-        d.SetAngularDrag(s.AngularDrag());
-        d.SetUseGravity(s.UseGravity());
-        d.SetIsKinematic(s.IsKinematic());
-        d.SetDetectCollisions(s.DetectCollisions());
-        d.SetInterpolation(s.Interpolation());
-        d.SetConstraints(s.Constraints());
-    });
-    Prefab::RegisterCopier<Engine::BoxCollider>([](const Engine::BoxCollider& s, Engine::BoxCollider& d) {
-        CopyColliderFields(s, d);
-        d.SetSize(s.Size());
-    });
-    Prefab::RegisterCopier<Engine::SphereCollider>([](const Engine::SphereCollider& s, Engine::SphereCollider& d) {
-        CopyColliderFields(s, d);
-        d.SetRadius(s.Radius());
-    });
-    Prefab::RegisterCopier<Engine::CapsuleCollider>([](const Engine::CapsuleCollider& s, Engine::CapsuleCollider& d) {
-        CopyColliderFields(s, d);
-        d.SetRadius(s.Radius());
-        d.SetHeight(s.Height());
-        d.SetDirection(s.Direction());
-    });
-    Prefab::RegisterCopier<Engine::MeshCollider>([](const Engine::MeshCollider& s, Engine::MeshCollider& d) {
-        CopyColliderFields(s, d);
-        d.SetConvex(s.Convex());
-        if (s.Mesh()) d.SetMesh(s.Mesh());
-    });
+    Prefab::RegisterCopier<Engine::MeshFilter>();
+    Prefab::RegisterCopier<Engine::MeshRenderer>();
+    Prefab::RegisterCopier<Engine::Rigidbody>();
+    Prefab::RegisterCopier<Engine::BoxCollider>();
+    Prefab::RegisterCopier<Engine::SphereCollider>();
+    Prefab::RegisterCopier<Engine::CapsuleCollider>();
+    Prefab::RegisterCopier<Engine::MeshCollider>();
 }
 
 Prefab::Prefab(std::shared_ptr<Engine::Layout> layout, Engine::Node* holder)
@@ -129,6 +106,7 @@ bool Prefab::CopiesDirectly() {
         todo.pop_back();
         const int self = static_cast<int>(plan_.items.size());
         Plan::Item item{node, parent, static_cast<int>(plan_.components.size()), 0};
+        plan_.nodes.push_back(node);
         for (const auto& c : node->Components()) {
             if (c->IsDestroying()) continue;
             const Copier* copier = FindCopier(*c);
@@ -171,6 +149,8 @@ Engine::Node* Prefab::Copy(Engine::Node* parent, bool active, Engine::Component*
         return node;
     }
     // Scratch kept between copies; a hook that copies this prefab again runs only after its last use.
+    // Values need no targets: references are carried once every copy exists.
+    const CopyMap noTargets({}, {}, {}, {});
     std::vector<Engine::Node*>& nodes = scratchNodes_;
     std::vector<Engine::Component*>& copies = scratchCopies_;
     nodes.assign(plan_.items.size(), nullptr);
@@ -185,17 +165,20 @@ Engine::Node* Prefab::Copy(Engine::Node* parent, bool active, Engine::Component*
         node->SetLocalTransform(source.LocalPosition(), source.LocalRotation(), source.LocalScale());
         for (int i = 0; i < item.componentCount; ++i) {
             const auto k = static_cast<size_t>(item.firstComponent + i);
-            std::unique_ptr<Engine::Component> copy = plan_.copiers[k]->copy(*plan_.components[k]);
-            copy->SetEnabled(plan_.components[k]->Enabled());
+            const Copier& copier = *plan_.copiers[k];
+            const Engine::Component& from = *plan_.components[k];
+            std::unique_ptr<Engine::Component> copy = copier.type->create();
+            for (const Engine::FieldInfo* f : copier.values) f->copy(from, *copy, noTargets);
+            copy->SetEnabled(from.Enabled());
             copies[k] = node->AttachComponent(std::move(copy));
         }
         // Below an inactive copy, setting the flag runs no hook.
         if (item.parent >= 0) node->SetActive(source.ActiveSelf());
         nodes[n] = node;
     }
-    const CopyMap map(plan_.components, copies);
+    const CopyMap map(plan_.components, copies, plan_.nodes, nodes);
     for (size_t k = 0; k < copies.size(); ++k)
-        if (plan_.copiers[k]->remap) plan_.copiers[k]->remap(*plan_.components[k], *copies[k], map);
+        for (const Engine::FieldInfo* f : plan_.copiers[k]->references) f->copy(*plan_.components[k], *copies[k], map);
     if (wanted != nullptr && wantedIndex >= 0) *wanted = copies[static_cast<size_t>(wantedIndex)];
     Engine::Node* root = nodes.front();
     if (active && plan_.items.front().node->ActiveSelf()) root->SetActive(true);

@@ -1,15 +1,17 @@
 // Templates that the voxel world copies by the thousand (blocks and single-voxel pieces). A
 // template is instantiated once from its layout into a hidden prototype; every further copy is
 // made from the prototype's components directly, which costs a fraction of reading the layout
-// again. Component types without a registered copier make the prefab fall back to instantiating
-// the layout each time (same result, slower).
+// again. A copy carries every field its type declares (DeclareType), references pointed at the
+// copies of their targets, so a field added to a type is copied with no further code. Templates
+// holding a type not registered for copying fall back to instantiating the layout each time
+// (same result, slower).
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/scene/Layout.h"
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <typeindex>
@@ -19,48 +21,28 @@
 
 namespace Vorn {
 
-/// Maps components of the prototype to their copies, for references between them.
-class CopyMap {
+/// Maps nodes and components of the prototype to their copies, for references between them.
+class CopyMap : public Engine::CopyTargets {
 public:
-    CopyMap(std::span<const Engine::Component* const> sources, std::span<Engine::Component* const> copies)
-        : sources_(sources), copies_(copies) {}
-    /// The copy of a prototype component; null for anything that is not part of the prototype.
-    Engine::Component* Map(const Engine::Component* source) const;
-    /// A copy has the dynamic type of its source, so the handle keeps its type.
-    template <typename T> Engine::Handle<T> Map(const Engine::Handle<T>& source) const {
-        return Engine::Handle<T>(static_cast<T*>(Map(source.Get())));
-    }
+    CopyMap(std::span<const Engine::Component* const> sources, std::span<Engine::Component* const> copies,
+            std::span<const Engine::Node* const> sourceNodes, std::span<Engine::Node* const> nodeCopies)
+        : sources_(sources), copies_(copies), sourceNodes_(sourceNodes), nodeCopies_(nodeCopies) {}
+    /// The copy of a prototype component or node; null for anything that is not part of the prototype.
+    Engine::Component* MapComponent(const Engine::Component* source) const override;
+    Engine::Node* MapNode(const Engine::Node* source) const override;
 
 private:
     std::span<const Engine::Component* const> sources_;
     std::span<Engine::Component* const> copies_;
+    std::span<const Engine::Node* const> sourceNodes_;
+    std::span<Engine::Node* const> nodeCopies_;
 };
 
 class Prefab {
 public:
-    /// Makes a copy of a component's settings (not attached yet).
-    using CopyFn = std::function<std::unique_ptr<Engine::Component>(const Engine::Component&)>;
-    /// Points the copy's references at the copies of their targets.
-    using RemapFn = std::function<void(const Engine::Component& source, Engine::Component& copy, const CopyMap&)>;
-
-    /// Registers how to copy components of type T (once per type; later calls replace it).
-    template <typename T>
-    static void RegisterCopier(std::function<void(const T& source, T& copy)> copy,
-                               std::function<void(const T& source, T& copy, const CopyMap&)> remap = {}) {
-        CopyFn c = [copy](const Engine::Component& s) {
-            auto made = std::make_unique<T>();
-            made->template DeclareFrameHooks<T>();
-            if (copy) copy(static_cast<const T&>(s), *made);
-            return std::unique_ptr<Engine::Component>(std::move(made));
-        };
-        RemapFn r;
-        if (remap) {
-            r = [remap](const Engine::Component& s, Engine::Component& d, const CopyMap& m) {
-                remap(static_cast<const T&>(s), static_cast<T&>(d), m);
-            };
-        }
-        AddCopier(std::type_index(typeid(T)), std::move(c), std::move(r));
-    }
+    /// Lets templates holding components of type T be copied directly from their prototype. T
+    /// must be registered with the type registry; its declared fields are what a copy carries.
+    template <typename T> static void RegisterCopier() { AddCopier(std::type_index(typeid(T))); }
 
     /// `holder` is the node the hidden prototype is kept under (made inactive); null: a root of
     /// the active scene.
@@ -91,9 +73,11 @@ public:
     bool CopiesDirectly();
 
 private:
+    /// A registered type's fields, values apart from references (set once every copy exists).
     struct Copier {
-        CopyFn copy;
-        RemapFn remap;
+        const Engine::TypeInfo* type = nullptr;
+        std::vector<const Engine::FieldInfo*> values;
+        std::vector<const Engine::FieldInfo*> references;
     };
     /// The prototype in hierarchy order, each node with its parent's place and its components.
     struct Plan {
@@ -103,12 +87,13 @@ private:
             int firstComponent, componentCount;
         };
         std::vector<Item> items;
+        std::vector<const Engine::Node*> nodes; ///< items[i].node, for the copy map
         std::vector<const Engine::Component*> components;
         std::vector<const Copier*> copiers;
     };
 
     static std::unordered_map<std::type_index, std::unique_ptr<Copier>>& Copiers();
-    static void AddCopier(std::type_index type, CopyFn copy, RemapFn remap);
+    static void AddCopier(std::type_index type);
     static const Copier* FindCopier(const Engine::Component& c);
     Engine::Node* Copy(Engine::Node* parent, bool active, Engine::Component** wanted, int wantedIndex = -1);
     /// Index of the prototype root's first component accepted by `is` (one check per type).

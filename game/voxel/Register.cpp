@@ -15,50 +15,34 @@
 
 namespace Vorn {
 
-namespace {
-
-template <typename T> void CopyFragment(const T& s, T& d, const CopyMap& map) {
-    d.body = map.Map(s.body);
-    d.meshRenderer = map.Map(s.meshRenderer);
-}
-
-} // namespace
-
 void RegisterVoxelComponents() {
     auto& r = Engine::TypeRegistry::Instance();
-    r.Register<AssetManager>("AssetManager", "Vorn.AssetManager");
-    r.Register<Level>("Level", "Vorn.Level");
-    r.Register<AutoBreak>("AutoBreak", "Vorn.AutoBreak");
+    r.Register<AssetManager>();
+    r.Register<Level>();
+    r.Register<AutoBreak>();
     // Pieces.
-    r.Register<Fragment>("Fragment", "Vorn.Fragment");
-    r.Register<CubeFragment>("CubeFragment", "Vorn.CubeFragment");
-    r.Register<SphereFragment>("SphereFragment", "Vorn.SphereFragment");
-    r.Register<VoxFragment>("VoxFragment", "Vorn.VoxFragment");
-    r.Register<VoxBlock>("VoxBlock", "Vorn.VoxBlock");
+    r.Register<Fragment>();
+    r.Register<CubeFragment>();
+    r.Register<SphereFragment>();
+    r.Register<VoxFragment>();
+    r.Register<VoxBlock>();
     // Shapes and factories.
-    r.Register<DynamicGroup>("DynamicGroup", "Vorn.DynamicGroup");
-    r.Register<StaticGroup>("StaticGroup", "Vorn.StaticGroup");
-    r.Register<StaticVox>("StaticVox", "Vorn.StaticVox");
-    r.Register<FragmentBox>("FragmentBox", "Vorn.FragmentBox");
-    r.Register<FragmentPillar>("FragmentPillar", "Vorn.FragmentPillar");
-    r.Register<FragmentCollection>("FragmentCollection", "Vorn.FragmentCollection");
-    r.Register<DynamicVox>("DynamicVox", "Vorn.DynamicVox");
-    r.Register<VoxModelView>("VoxModelView", "Vorn.VoxModelView");
+    r.Register<DynamicGroup>();
+    r.Register<StaticGroup>();
+    r.Register<StaticVox>();
+    r.Register<FragmentBox>();
+    r.Register<FragmentPillar>();
+    r.Register<FragmentCollection>();
+    r.Register<DynamicVox>();
+    r.Register<VoxModelView>();
 
     // Pieces and blocks are copied by the thousand from their templates.
     RegisterEngineCopiers();
-    Prefab::RegisterCopier<Fragment>({}, CopyFragment<Fragment>);
-    Prefab::RegisterCopier<CubeFragment>({}, CopyFragment<CubeFragment>);
-    Prefab::RegisterCopier<SphereFragment>({}, CopyFragment<SphereFragment>);
-    Prefab::RegisterCopier<VoxFragment>({}, [](const VoxFragment& s, VoxFragment& d, const CopyMap& map) {
-        CopyFragment(s, d, map);
-        d.meshFilter = map.Map(s.meshFilter);
-    });
-    Prefab::RegisterCopier<VoxBlock>({}, [](const VoxBlock& s, VoxBlock& d, const CopyMap& map) {
-        d.meshFilter = map.Map(s.meshFilter);
-        d.meshRenderer = map.Map(s.meshRenderer);
-        d.collider = map.Map(s.collider);
-    });
+    Prefab::RegisterCopier<Fragment>();
+    Prefab::RegisterCopier<CubeFragment>();
+    Prefab::RegisterCopier<SphereFragment>();
+    Prefab::RegisterCopier<VoxFragment>();
+    Prefab::RegisterCopier<VoxBlock>();
 }
 
 } // namespace Vorn

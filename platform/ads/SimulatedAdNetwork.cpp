@@ -158,7 +158,6 @@ bool SimulatedAdNetwork::Roll(double rate) {
 }
 
 void SimulatedAdNetwork::Post(std::function<void()> raise) {
-    ticker_.Ensure();
     outbox_.push_back(std::move(raise));
 }
 
@@ -192,7 +191,6 @@ void SimulatedAdNetwork::Init(const std::string& appKey) {
     appKey_ = appKey;
     if (appKey.empty()) Log::Warning("Ad SDK started without an application key");
     Log::Info("Ad SDK initialised");
-    ticker_.Ensure();
     StartLoad(rewardedLoad_, Settings().rewardedVideo, Settings().rewardedVideo.loadDelay);
 }
 
@@ -252,7 +250,6 @@ void SimulatedAdNetwork::StartShow(AdKind kind) {
     shownFor_ = 0;
     watched_ = 0;
     ended_ = false;
-    ticker_.Ensure();
     if (options_.presenter) options_.presenter->Open(*this, kind);
 }
 

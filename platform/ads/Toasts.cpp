@@ -25,7 +25,6 @@ LocalToasts::~LocalToasts() { Dismiss(); }
 
 void LocalToasts::Show(const std::string& message) {
     Log::Info("Toast: " + message);
-    ticker_.Ensure();
     if (current_)
         queue_.push_back(message);
     else

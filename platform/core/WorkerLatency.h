@@ -53,6 +53,7 @@ private:
 /// Pumps the services' latency at the start of each frame, on the loop's real-time clock.
 class LatencyPump : public Engine::FrameSystem {
 public:
+    static constexpr Engine::SystemSlot SLOT{Engine::SystemPhase::Platform, 0};
     explicit LatencyPump(std::shared_ptr<WorkerLatency> latency) : latency_(std::move(latency)) {}
     void BeginFrame() override;
 

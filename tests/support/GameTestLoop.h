@@ -35,7 +35,7 @@ public:
                           Platform::LocalAnalyticsBackend::Options analytics = FastAnalytics())
         : loop_(std::move(assetsRoot), frameTime) {
         Vorn::ResetSingletonsForNewRun();
-        // Input before the UI's event system, as in the game, so touches reach the UI the same frame.
+        // Input runs before the UI's event system (see SystemPhase), so touches reach the UI the same frame.
         loop_.loop.AddSystem(std::make_unique<Engine::InputSystem>());
         Engine::InstallUiSystems(loop_.loop);
         Vorn::RegisterGameComponents();

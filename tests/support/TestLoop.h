@@ -1,10 +1,11 @@
-// A main loop for tests: fixed frame time, deterministic scene loads, the core engine systems,
-// the console log silenced (a LogCapture records lines instead).
+// A main loop for tests: fixed frame time, deterministic scene loads, the core engine systems and
+// the service stand-ins' frame step (as the game schedules them), the console log silenced (a LogCapture records lines instead).
 #pragma once
 
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "engine/scene/Systems.h"
+#include "platform/ads/ServiceTicks.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@ public:
         loop.SetFixedFrameTime(frameTime);
         systems = Engine::InstallCoreSystems(loop, assetsRoot);
         systems.scenes->SetDeterministic(true);
+        loop.AddSystem(std::make_unique<Platform::ServiceTicks>());
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) loop.Frame();

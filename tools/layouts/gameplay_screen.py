@@ -9,6 +9,9 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 UI, TORNADO, EFFECT, BACKGROUND = 5, 11, 9, 10
+# Enumerations are written by name, as the game declares them (the reader takes numbers too).
+TYPE_CAR = ["Car", "Magnet", "Hole"]
+CLEAR_SOLID_COLOR, CLEAR_DEPTH = "SolidColor", "Depth"
 
 
 def node(name, components=None, children=None, **kw):
@@ -100,7 +103,7 @@ def spinners():
 def vehicle(name, type_car, model, voxel_size, trunk_pos, trunk_x, trunk_z, active=True):
     trunk = node("Trunk", [{"type": "TrunkController", "scaleFragment": 0.2, "localScaleX": trunk_x,
                             "localScaleZ": trunk_z}], position=list(trunk_pos))
-    return node(name, [{"type": "CarController", "typeCar": type_car}],
+    return node(name, [{"type": "CarController", "typeCar": TYPE_CAR[type_car]}],
                 [voxel("Model", model, voxel_size, rotation=(0, 0, 0), id=f"model{type_car}"), trunk, spinners()],
                 active=active)
 
@@ -171,7 +174,7 @@ def tornado():
     ], id="bombEffect", active=False, layer=EFFECT)
 
     return node("Tornado", [
-        {"type": "Tornado", "id": "tornado", "typeCar": 0,
+        {"type": "Tornado", "id": "tornado", "typeCar": TYPE_CAR[0],
          "fx1": ["fx1_0", "fx1_1", "fx1_2", "fx1_3"], "fx2": ["fx2_0", "fx2_1"], "fx": "fx",
          "bombEffect": "bombEffect", "body": "tornadoBody", "variableJoystick": "joystick",
          "fullWarning": "fullWarning", "fullArrow": "fullArrow", "upgradeArrow": "upgradeArrow",
@@ -202,14 +205,14 @@ def camera_rig():
                                 "smoothTime": 0.2}], [
         node("Main Camera", [{"type": "Camera", "id": "camera", "fieldOfView": 42, "depth": 0,
                               "nearClipPlane": 0.3, "farClipPlane": 200, "cullingMask": -1 & ~(1 << UI),
-                              "clearFlags": 1, "backgroundColor": "#4DB0DB"}],
+                              "clearFlags": CLEAR_DEPTH, "backgroundColor": "#4DB0DB"}],
              tag="MainCamera", position=[0, 13, -13], rotation=[45, 0, 0]),
         node("Sun", [{"type": "Light", "color": "#FFF4E0", "intensity": 1.0, "ambientColor": "#8A93A8"}],
              rotation=[50, -35, 0]),
         node("Shadow Camera", [
             {"type": "Camera", "orthographic": True, "orthographicSize": 13, "depth": -2, "nearClipPlane": 1,
              "farClipPlane": 60, "cullingMask": 1 | (1 << 8) | (1 << 12) | (1 << 13) | (1 << TORNADO),
-             "clearFlags": 0, "backgroundColor": "#FFFFFF"},
+             "clearFlags": CLEAR_SOLID_COLOR, "backgroundColor": "#FFFFFF"},
             {"type": "ShadowCaster", "shader": "Shaders/ShadowDepth", "shadowBias": 0.005, "shadowStrength": 0.45},
         ], position=[9.72, 19.15, -8.16], rotation=[50, -35, 0]),
     ])

@@ -1,35 +1,36 @@
 #include "platform/ads/detail/FrameTicker.h"
 
-#include "engine/core/MainLoop.h"
+#include "engine/core/Time.h"
+#include "platform/ads/ServiceTicks.h"
 
-namespace Platform::detail {
+#include <algorithm>
+#include <vector>
+
+namespace Platform {
+
+namespace detail {
 
 namespace {
-class TickSystem : public Engine::FrameSystem {
-public:
-    TickSystem(std::weak_ptr<char> alive, std::function<void(double)>* tick, std::shared_ptr<char> installed)
-        : alive_(std::move(alive)), tick_(tick), installed_(std::move(installed)) {}
-    void BeginFrame() override {
-        if (auto alive = alive_.lock()) (*tick_)(Engine::Time::RealtimeSinceStartup());
-    }
-
-private:
-    std::weak_ptr<char> alive_;
-    std::function<void(double)>* tick_;
-    std::shared_ptr<char> installed_;
-};
+// Main thread only, as every stand-in's step.
+std::vector<FrameTicker*>& Live() {
+    static std::vector<FrameTicker*> live;
+    return live;
+}
 } // namespace
 
-void FrameTicker::Ensure() {
-    Engine::MainLoop* loop = Engine::MainLoop::Current();
-    if (!loop || (loop == loop_ && !installed_.expired())) return;
-    loop_ = loop;
-    auto installed = std::make_shared<char>();
-    installed_ = installed;
-    loop->GetDispatcher().Post([loop, alive = std::weak_ptr<char>(alive_), tick = &tick_, installed] {
-        if (alive.expired()) return;
-        loop->AddSystem(std::make_unique<TickSystem>(alive, tick, installed));
-    });
+FrameTicker::FrameTicker(std::function<void(double)> tick) : tick_(std::move(tick)) { Live().push_back(this); }
+
+FrameTicker::~FrameTicker() { std::erase(Live(), this); }
+
+void FrameTicker::TickAll(double now) {
+    // A step may make or destroy a stand-in: walk a copy, and skip the ones gone meanwhile.
+    const std::vector<FrameTicker*> due = Live();
+    for (FrameTicker* t : due)
+        if (std::find(Live().begin(), Live().end(), t) != Live().end() && t->tick_) t->tick_(now);
 }
 
-} // namespace Platform::detail
+} // namespace detail
+
+void ServiceTicks::BeginFrame() { detail::FrameTicker::TickAll(Engine::Time::RealtimeSinceStartup()); }
+
+} // namespace Platform

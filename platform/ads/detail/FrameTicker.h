@@ -1,32 +1,25 @@
-// Gives a stand-in a main-thread step each frame without wiring: it adds a small frame system to
-// the running loop (through the loop's dispatcher, so never while the loop walks its systems).
-// The system calls `tick` with the real time since start-up while `alive` has not expired.
+// Gives a stand-in a main-thread step each frame: a FrameTicker joins the process's list of live
+// tickers when it is made and leaves it when it goes; the ServiceTicks frame system, which the
+// application schedules (platform/ads/ServiceTicks.h), calls every live ticker once per frame, in
+// the order they were made, with the real time since start-up.
 #pragma once
 
 #include <functional>
-#include <memory>
-
-namespace Engine {
-class MainLoop;
-}
 
 namespace Platform::detail {
 
 class FrameTicker {
 public:
-    explicit FrameTicker(std::function<void(double now)> tick) : alive_(std::make_shared<char>()), tick_(std::move(tick)) {}
+    explicit FrameTicker(std::function<void(double now)> tick);
+    ~FrameTicker();
     FrameTicker(const FrameTicker&) = delete;
     FrameTicker& operator=(const FrameTicker&) = delete;
-    /// Installs the step on the running loop if it has none yet; no-op without a running loop.
-    void Ensure();
+
+    /// Calls every live ticker; ServiceTicks does this once per frame.
+    static void TickAll(double now);
 
 private:
-    std::shared_ptr<char> alive_;
     std::function<void(double)> tick_;
-    Engine::MainLoop* loop_ = nullptr;
-    /// Lives as long as the installed step (or the request to install it): expired once the loop
-    /// that runs it is gone, even if a new loop takes its address.
-    std::weak_ptr<char> installed_;
 };
 
 } // namespace Platform::detail

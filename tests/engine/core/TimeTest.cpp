@@ -16,6 +16,7 @@ struct OrderProbe : Component {
 };
 
 struct RecordingSystem : FrameSystem {
+    static constexpr SystemSlot SLOT{SystemPhase::Tools, 0};
     std::vector<std::string>* log;
     explicit RecordingSystem(std::vector<std::string>* l) : log(l) {}
     void BeginFrame() override { log->push_back("input"); }

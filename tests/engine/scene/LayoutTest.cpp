@@ -11,6 +11,9 @@ using namespace Engine;
 
 namespace {
 
+// In a namespace of their own, so that their full names are "Test.Spinner" and "Test.Linker".
+namespace Test {
+
 struct Spinner : Component {
     float speed = 90;
     int count = 3;
@@ -34,16 +37,44 @@ struct Spinner : Component {
     void OnCreate() override { sawTargetAtCreate = static_cast<bool>(target); }
 };
 
+enum class Wheels { Two = 2, Four = 4, Six = 6 };
+enum class Lock { None = 0, X = 1, Y = 2, Z = 4, XY = 3 };
+
 struct Linker : Component {
     Handle<Spinner> spinner;
     static void DeclareType(TypeBuilder<Linker>& t) { t.Field("spinner", &Linker::spinner); }
 };
 
+struct Cart : Component {
+    Wheels wheels = Wheels::Four;
+    Lock lock = Lock::None;
+    static void DeclareType(TypeBuilder<Cart>& t) { t.Field("wheels", &Cart::wheels).Field("lock", &Cart::lock); }
+};
+
+} // namespace Test
+} // namespace
+
+template <> struct Engine::EnumNames<Test::Wheels> {
+    static constexpr EnumName<Test::Wheels> values[] = {
+        {Test::Wheels::Two, "Two"}, {Test::Wheels::Four, "Four"}, {Test::Wheels::Six, "Six"}};
+};
+template <> struct Engine::EnumNames<Test::Lock> {
+    static constexpr bool flags = true;
+    static constexpr EnumName<Test::Lock> values[] = {
+        {Test::Lock::None, "None"}, {Test::Lock::X, "X"}, {Test::Lock::Y, "Y"}, {Test::Lock::Z, "Z"}, {Test::Lock::XY, "XY"}};
+};
+
+namespace {
+using Test::Cart;
+using Test::Linker;
+using Test::Spinner;
+
 class LayoutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        TypeRegistry::Instance().Register<Spinner>("Spinner", "Test.Spinner");
-        TypeRegistry::Instance().Register<Linker>("Linker", "Test.Linker");
+        TypeRegistry::Instance().Register<Spinner>();
+        TypeRegistry::Instance().Register<Linker>();
+        TypeRegistry::Instance().Register<Cart>();
     }
     VornTest::TempDir dir;
     std::unique_ptr<VornTest::TestLoop> t;
@@ -121,6 +152,56 @@ TEST_F(LayoutTest, ErrorsNameFileAndNodeAndDoNotStopTheLoad) {
         EXPECT_NE(n, nullptr) << c.json;
         EXPECT_TRUE(log.Contains(c.message)) << "expected: " << c.message << "\nfor " << c.json;
     }
+}
+
+TEST_F(LayoutTest, EnumsReadByNameOrByNumberAndWriteByName) {
+    // Spelt from the top: inside a test, Test is the fixture's base.
+    using Lock = ::Test::Lock;
+    using Wheels = ::Test::Wheels;
+    struct Case {
+        const char* value; // as the layout has it
+        Wheels wheels;     // what it reads as, when it is a wheels value
+        Lock lock;         // what it reads as, when it is a lock value
+        const char* error; // or the error it gives
+    };
+    const Case wheelCases[] = {
+        {R"("Six")", Wheels::Six, {}, nullptr},
+        {"2", Wheels::Two, {}, nullptr}, // files written before names
+        {R"("Three")", {}, {}, "Cart.wheels: 'Three' is none of Two, Four, Six"},
+        {"3", {}, {}, "Cart.wheels: value 3 is none of Two, Four, Six"},
+        {"true", {}, {}, "Cart.wheels: expected one of Two, Four, Six"},
+    };
+    for (const auto& c : wheelCases) {
+        log.Clear();
+        Node* n = Load(std::string(R"({"nodes":[{"name":"a","components":[{"type":"Cart","wheels":)") + c.value + "}]}]}");
+        ASSERT_NE(n, nullptr) << c.value;
+        if (c.error) {
+            EXPECT_TRUE(log.Contains(c.error)) << c.value;
+            EXPECT_EQ(n->GetComponent<Cart>()->wheels, Wheels::Four) << "a bad value keeps the default";
+        } else {
+            EXPECT_EQ(log.CountAt(LogLevel::Error), 0) << c.value;
+            EXPECT_EQ(n->GetComponent<Cart>()->wheels, c.wheels) << c.value;
+        }
+    }
+    const Case lockCases[] = {
+        {R"("XY")", {}, Lock::XY, nullptr},
+        {R"("XY|Z")", {}, static_cast<Lock>(7), nullptr},
+        {"5", {}, static_cast<Lock>(5), nullptr}, // any combination, by number
+        {R"("X|W")", {}, {}, "Cart.lock: 'X|W' names a value that is none of None, X, Y, Z, XY"},
+    };
+    for (const auto& c : lockCases) {
+        log.Clear();
+        Node* n = Load(std::string(R"({"nodes":[{"name":"a","components":[{"type":"Cart","lock":)") + c.value + "}]}]}");
+        ASSERT_NE(n, nullptr) << c.value;
+        if (c.error) EXPECT_TRUE(log.Contains(c.error)) << c.value;
+        else EXPECT_EQ(n->GetComponent<Cart>()->lock, c.lock) << c.value;
+    }
+    // Written by name; a combination of flags by the fewest names; a number only when no name fits.
+    EXPECT_EQ(FieldCodec<Wheels>::Write(Wheels::Six), "Six");
+    EXPECT_EQ(FieldCodec<Wheels>::Write(static_cast<Wheels>(9)), 9);
+    EXPECT_EQ(FieldCodec<Lock>::Write(static_cast<Lock>(7)), "Z|XY");
+    EXPECT_EQ(FieldCodec<Lock>::Write(static_cast<Lock>(8)), 8);
+    EXPECT_EQ(TypeRegistry::Instance().Find("Cart")->Field("wheels")->defaultValue, "Four");
 }
 
 TEST_F(LayoutTest, MalformedFileIsAnErrorNotACrash) {

@@ -17,7 +17,7 @@ int Marker::created = 0;
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { TypeRegistry::Instance().Register<Marker>("Marker"); }
+    static void SetUpTestSuite() { TypeRegistry::Instance().Register<Marker>(); }
     VornTest::TempDir dir;
     std::unique_ptr<VornTest::TestLoop> t;
     void SetUp() override {

@@ -37,7 +37,7 @@ struct Receiver : Component {
 
 class UiLayoutTest : public VornTest::UiTest {
 protected:
-    static void SetUpTestSuite() { TypeRegistry::Instance().Register<Receiver>("Receiver", "Test.Receiver"); }
+    static void SetUpTestSuite() { TypeRegistry::Instance().Register<Receiver>(); }
     InstantiateResult Build(const std::string& json) {
         std::string error;
         auto layout = Layout::Parse("test", json, error);

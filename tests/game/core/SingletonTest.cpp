@@ -10,6 +10,12 @@ using namespace Vorn;
 // Outside any namespace on purpose: its full name is its bare name.
 class Widget : public Singleton<Widget> {};
 
+// A service a screen's layout holds with its settings, as the scene manager is.
+class Board : public Singleton<Board> {
+public:
+    static constexpr ServiceOrigin ORIGIN = ServiceOrigin::PlacedInScreen;
+};
+
 namespace {
 
 TEST(Singleton, CreatesNamedPersistentServiceOnFirstUse) {
@@ -40,6 +46,20 @@ TEST(Singleton, DestroyedTypeAnswersNoneWithWarningForever) {
     EXPECT_EQ(Widget::Instance(), nullptr);
     EXPECT_TRUE(log.Contains("[Singleton] Instance 'Widget' already destroyed. Returning null."))
         << "a class outside the namespace keeps its bare name";
+}
+
+TEST(Singleton, AServicePlacedInAScreenIsNeverMadeEmptyAndItsAbsenceIsNamedOnce) {
+    VornTest::GameTestLoop t;
+    Engine::LogCapture log;
+    EXPECT_EQ(Board::Instance(), nullptr);
+    EXPECT_EQ(Board::Instance(), nullptr);
+    EXPECT_EQ(t.World().FindObjectOfType<Board>(), nullptr) << "no empty service was made";
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 1) << "the callers that poll each frame get one line";
+    EXPECT_TRUE(log.Contains("[Singleton] No Board in the loaded screens"));
+    // Once its screen is loaded, it is found.
+    Engine::SceneInstance* boot = t.World().CreateScene("GameManager");
+    Board* placed = t.World().CreateNode("board", nullptr, boot)->AddComponent<Board>();
+    EXPECT_EQ(Board::Instance(), placed);
 }
 
 TEST(VornUtils, IsNullOrEmpty) {

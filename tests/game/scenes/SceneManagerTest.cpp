@@ -50,8 +50,8 @@ struct StubPopup : Popup {
 class SceneManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Engine::TypeRegistry::Instance().Register<StubScreen>("StubScreen");
-        Engine::TypeRegistry::Instance().Register<StubPopup>("StubPopup");
+        Engine::TypeRegistry::Instance().Register<StubScreen>();
+        Engine::TypeRegistry::Instance().Register<StubPopup>();
     }
     void SetUp() override {
         g_calls = &calls;
@@ -268,7 +268,7 @@ TEST_F(SceneManagerTest, AScreenWithNoLayoutIsAWarningAndTheQueueGoesOn) {
 }
 
 TEST(SceneManagerAdoption, AdoptsScreensLoadedBeforeIt) {
-    Engine::TypeRegistry::Instance().Register<StubScreen>("StubScreen");
+    Engine::TypeRegistry::Instance().Register<StubScreen>();
     std::map<std::string, Calls> calls;
     g_calls = &calls;
     VornTest::TempDir dir;

@@ -7,6 +7,7 @@
 #include "engine/scene/Systems.h"
 #include "engine/ui/UiSystems.h"
 #include "platform/ads/AdOverlay.h"
+#include "platform/ads/ServiceTicks.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ TEST(AdOverlayGl, ThePageCoversTheScreenWithItsCloseButtonTopRight) {
     CoreSystems core = InstallCoreSystems(loop, VORN_ASSETS_DIR);
     InstallUiSystems(loop);
     platform->InstallRenderer(core.assets);
+    loop.AddSystem(std::make_unique<Platform::ServiceTicks>());
     if (platform->ActiveBackend() != RenderOptions::Gl) GTEST_SKIP() << "no GL context on this machine";
 
     Platform::SimulatedAdNetwork::Options o;
