@@ -50,7 +50,10 @@ def main():
         run = subprocess.run([os.path.join(args.bin, "vorn"), "--headless", "--renderer", "null", "--fixed-dt",
                               str(FRAME), "--seed", str(args.seed), "--autoplay", "--data-dir", tmp, "--script",
                               script, "--snapshots", snaps], capture_output=True, text=True, env=env)
-        setups = re.findall(r"Gameplay: level '([^']*)' set up", run.stderr + run.stdout)
+        log = run.stderr + run.stdout
+        setups = re.findall(r"Gameplay: level '([^']*)' set up", log)
+        # Upgrade visits that bought nothing (no coins, no video), per set-up: the bot's idle time.
+        idle = [part.count("the upgrade tap bought nothing") for part in re.split(r"Gameplay: level '[^']*' set up", log)[1:]]
         errors = [l for l in (run.stderr + run.stdout).splitlines() if l.startswith("[error]")]
         first = {}
         with open(snaps) as f:
@@ -59,19 +62,20 @@ def main():
                 first.setdefault(d["profile"]["level"], d["frame"] * FRAME)
     # Tries: the set-ups of one level in a row (a loss sets the same level up again).
     tries = []
-    for name in setups:
+    for name, wasted in zip(setups, idle):
         if tries and tries[-1][0] == name and len(tries) <= len(first):
             tries[-1][1] += 1
+            tries[-1][2] += wasted
         else:
-            tries.append([name, 1])
+            tries.append([name, 1, wasted])
     levels = sorted(first)
-    print(f"{'level':>5} {'name':16} {'pieces':>6} {'seconds':>7} {'tries':>5}")
+    print(f"{'level':>5} {'name':16} {'pieces':>6} {'seconds':>7} {'tries':>5} {'idle upgrade visits':>19}")
     slow = []
     for a, b in zip(levels, levels[1:]):
         name = names[(a - 1) % len(names)]
         secs = first[b] - first[a]
         print(f"{a:5} {name:16} {pieces(os.path.join(args.bin, 'vorn-tool'), name) or '?':>6} {secs:7.1f} "
-              f"{tries[a - 1][1] if a - 1 < len(tries) else '?':>5}")
+              f"{tries[a - 1][1] if a - 1 < len(tries) else '?':>5} {tries[a - 1][2] if a - 1 < len(tries) else '?':>19}")
         if secs > 120:
             slow.append(name)
     if levels:

@@ -561,7 +561,7 @@ def target_pieces(number, bonus=False):
     """The pieces a level is sized for: the bot clears faster as it buys upgrades, so later
     levels hold more, and a bonus level about a third of its neighbours."""
     t = (number - 1) / (LAST - 1)
-    return int(round((1100 + 2700 * t) * (0.35 if bonus else 1)))
+    return int(round((1050 + 1800 * t) * (0.4 if bonus else 1)))
 
 
 class Recipe:
@@ -605,7 +605,7 @@ def bonus_recipe(number, name, theme, rng):
     r.add(("pile", "any", {"levels": 3, "dynamic": True}), 15)
     r.add(("pillar", 1.6, 1.0, "any", {"spheres": True}), pillar_pieces(1.0))
     r.props("small", 4, lambda i: "any", 1.0)
-    r.steps += [("actor", "Templates/Stickman", "stickman", "any")] * 2
+    r.steps.append(("actor", "Templates/Stickman", "stickman", "any"))
     return r.done(18, -6, 14)
 
 

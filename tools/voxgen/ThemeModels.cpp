@@ -4,6 +4,7 @@
 // shapes in two or three colours each rather than fine detail.
 #include "tools/voxgen/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -290,24 +291,24 @@ Canvas Boat() {
     Canvas m("boat");
     const uint8_t hull = m.Colour(0xF5F5F2), stripe = m.Colour(0x2F6FC0), deck = m.Colour(0xB98A5A);
     const uint8_t cabin = m.Colour(0xE8E8E4), glass = m.Colour(0x7FC3E8), red = m.Colour(0xD9442E);
-    // Length along z, the bow pointed at the front (z 0), a hull that narrows towards the keel.
-    for (int z = 0; z < 26; ++z) {
-        const double taper = z < 8 ? z / 8.0 : 1.0;
-        for (int y = 0; y < 6; ++y) {
-            const double half = (2.5 + y * 0.6) * taper;
-            const int x0 = static_cast<int>(std::lround(6 - half)), x1 = static_cast<int>(std::lround(6 + half));
+    // Length along z, a rounded bow pointing at the front (z 0), a hull that narrows towards the
+    // keel, a wooden deck inside a white rail.
+    auto half = [](int z, int y) {
+        const double beam = z < 9 ? 5.5 * std::sqrt((z + 0.5) / 9.0) : 5.5;
+        return beam - (4 - std::min(y, 4)) * 0.45;
+    };
+    for (int z = 0; z < 26; ++z)
+        for (int y = 0; y <= 5; ++y) {
+            const double h = half(z, y);
+            const int x0 = static_cast<int>(std::lround(6 - h)), x1 = static_cast<int>(std::lround(6 + h));
             if (x0 > x1) continue;
-            m.Box(x0, x1, y, y, z, z, y == 3 ? stripe : hull);
+            m.Box(x0, x1, y, y, z, z, y == 2 ? stripe : y == 4 ? deck : hull);
+            if (y == 5 && x0 + 1 <= x1 - 1 && z > 0 && z < 25) m.Box(x0 + 1, x1 - 1, y, y, z, z, 0);
         }
-        for (int y = 0; y < 5; ++y) {
-            const double half = (2.5 + y * 0.6) * taper - 1;
-            const int x0 = static_cast<int>(std::lround(6 - half)), x1 = static_cast<int>(std::lround(6 + half));
-            if (x0 <= x1 && z > 0 && z < 25) m.Box(x0, x1, y + 1, y + 1, z, z, 0);
-        }
-    }
-    m.Box(1, 11, 5, 5, 2, 24, deck);
-    m.Recolour([&](int x, int y, int z, uint8_t c) { return c == deck && (m.Get(x, y, z - 1) == 0 || m.Get(x - 1, y, z) == 0 || m.Get(x + 1, y, z) == 0) ? hull : 0; });
-    m.Box(3, 9, 6, 10, 12, 21, cabin);
+    m.Recolour([&](int x, int y, int z, uint8_t c) {
+        return c == deck && (m.Get(x, y + 1, z) != 0 || x == 0 || x == 12) ? hull : 0;
+    });
+    m.Box(3, 9, 5, 10, 12, 21, cabin);
     m.Box(3, 9, 8, 9, 12, 12, glass);
     for (int x : {3, 9}) m.Box(x, x, 8, 9, 14, 19, glass);
     m.Box(3, 9, 11, 11, 11, 22, stripe);
