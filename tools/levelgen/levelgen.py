@@ -27,6 +27,8 @@ CELL = 0.2             # world units per voxel cell of a level's voxel objects
 GAP = 1.8              # free ground between two footprints (the agent is 0.9 across)
 EDGE = 0.6             # free ground between a footprint and the board's edge
 ACTOR_GAP = 1.0        # actors and movers get by with less: they come last, into what is left
+BOMB_GAP = 1.8         # ... but bombs, which the tornado steers round, keep clear of everything
+BOMB_ROAD_GAP = 0.8    # and of the road (whose reserve asks only 0.3 of its neighbours)
 TRIGGER_LAYER = 0      # zones: the tornado (layer 11) ignores the piece, obstacle and stickman layers
 PIECE_LIMIT = 15000    # what the voxel world handles comfortably in one level
 
@@ -470,7 +472,12 @@ class LevelBuilder:
     ACTOR_Y = {"stickman": 0.5, "bomb": 0.3, "obstacle": 0.5}
 
     def actor(self, template, kind, where="any", size=0.8, components=None, name=None, scale=None, y=None):
-        at = self.spot((size, size), where, gap=ACTOR_GAP)
+        # A bomb keeps well away from everything and from the road: the tornado steers round
+        # bombs, and one between two others (or beside the road) would hem it in.
+        gap = BOMB_GAP if kind == "bomb" else ACTOR_GAP
+        if kind == "bomb":
+            size += 2 * BOMB_ROAD_GAP
+        at = self.spot((size, size), where, gap=gap)
         if at is None:
             return None
         y = self.ACTOR_Y.get(kind, 0.0) if y is None else y
@@ -561,7 +568,7 @@ def target_pieces(number, bonus=False):
     """The pieces a level is sized for: the bot clears faster as it buys upgrades, so later
     levels hold more, and a bonus level about a third of its neighbours."""
     t = (number - 1) / (LAST - 1)
-    return int(round((1050 + 1800 * t) * (0.4 if bonus else 1)))
+    return int(round((1050 + 1650 * t) * (0.4 if bonus else 1)))
 
 
 class Recipe:
@@ -623,6 +630,9 @@ def level_recipe(number, name, theme, rng):
         r.steps += [("patrol", "any")] * grow(1, 3)
     if number >= 7:
         r.steps += [("spinner", "any")] * grow(0, 2)
+    # Bombs next, while there is room to keep them clear of everything.
+    if number >= 4:
+        r.steps += [("actor", "Templates/Bomb", "bomb", "any")] * grow(1, 4)
     r.props("medium", grow(1, 4), lambda i: "any", 0.85, broken_first=number % 2 == 0)
     for k in range(grow(1, 2)):
         size = (1.2 + 0.2 * k, 1.0 + 0.2 * k, 1.2 + 0.2 * k)
@@ -634,9 +644,7 @@ def level_recipe(number, name, theme, rng):
     for n in props(theme, "loose", grow(0, 2), rng):
         r.add(("loose_vox", n, "any"), model_pieces(n, loose=True))
     r.props("small", grow(2, 6), lambda i: "any", 1.0)
-    if number >= 4:
-        r.steps += [("actor", "Templates/Bomb", "bomb", "far")] * grow(1, 4)
-    r.steps += [("actor", "Templates/Stickman", "stickman", "any")] * grow(1, 5)
+    r.steps += [("actor", "Templates/Stickman", "stickman", "any")] * grow(1, 4)
     return r.done(2 * grow(8, 14), -grow(5, 13), grow(13, 18))
 
 
