@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the game's levels: assets/Levels/<Name>.json for every level below, the catalogue
-assets/NewLevelList.csv, and the sell machine, money bill and money text templates
-(assets/Templates/{SellMachine,Money,EffectText}.json).
+"""Writes the game's levels: assets/Levels/<Name>.json for every level of the catalogue below, the
+catalogue assets/NewLevelList.csv, and the sell machine, money bill and money text templates
+(assets/Templates/{SellMachine,Money,EffectText}.json). Each level is furnished from its world's
+entry in assets/Themes.json (road, props); the game paints it from the same entry.
 
-Run from anywhere after changing a recipe:  python3 tools/levelgen/levelgen.py [--out ASSETS_DIR] [--map DIR]
+Run from anywhere after changing a recipe:
+  python3 tools/levelgen/levelgen.py [--out ASSETS_DIR] [--map DIR] [--recipes FILE.json]
 The game only reads the JSON it writes; the build does not run this. Placement is seeded per
-level, so the same recipes always give the same files.
+level, so the same recipes always give the same files. A step that finds no room, a missing model,
+an unknown theme or a level over its piece budget is a line on stderr and exit code 1, and then
+nothing is written.
 
 Frame of a level: the tornado starts at the origin and the camera looks along +z, so a level's
 board runs from a little behind the start (-z) to its far end (+z), where the next-level zone
@@ -534,10 +538,6 @@ class LevelBuilder:
         return {"nodes": [root]}
 
     STEPS = ("static_vox", "box_stack", "pillar", "pile", "loose_vox", "actor", "patrol", "spinner")
-
-
-def repeat(n, *step):
-    return [step] * n
 
 
 # --- The levels --------------------------------------------------------------------------------
