@@ -20,6 +20,7 @@
 #include "game/gameplay/CountingTimer.h"
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/LevelBoard.h"
+#include "game/presentation/LevelTheme.h"
 #include "game/gameplay/SessionStats.h"
 #include "game/gameplay/Tornado.h"
 #include "game/persistence/Profile.h"
@@ -158,10 +159,13 @@ void Gameplay::Init() {
     Vorn::Level* level = level_.Get();
     if (Engine::NavMeshSurface* surface = navMeshSurface.Get()) surface->BuildNavMesh();
 
+    LevelTheme* theme = level ? level->GetNode()->GetComponent<LevelTheme>() : nullptr;
+    if (theme) theme->Apply(*level);
     if (Engine::MeshRenderer* bg = background.Get(); bg && level) {
         if (auto material = bg->SharedMaterial()) material->SetColor(level->BackgroundColor());
         else Log::Warning("Gameplay: the background has no material to colour");
     }
+    if (theme) theme->PaintBackground(background.Get(), camera.Get());
     if (level) level->Init();
 
     AdoptLevelBoard();

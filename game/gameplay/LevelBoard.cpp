@@ -24,6 +24,13 @@ bool Positive(float v) { return std::isfinite(v) && v > 0; }
 Engine::MeshRenderer* LevelBoard::Renderer() const { return renderer_.Get(); }
 Engine::Node* LevelBoard::FragmentsNode() const { return fragmentsNode_.Get(); }
 
+void LevelBoard::SetColor(Engine::Color c) {
+    color = c;
+    if (Engine::MeshRenderer* r = renderer_.Get())
+        if (auto material = r->SharedMaterial()) material->SetColor(c);
+    if (pieceMaterial_) pieceMaterial_->SetColor(c);
+}
+
 void LevelBoard::OnCreate() {
     CheckSizes();
     BuildGround();

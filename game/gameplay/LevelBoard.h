@@ -44,6 +44,8 @@ public:
     const std::vector<Engine::Handle<Fragment>>& Fragments() const { return fragments_; }
     /// The hidden node holding the tiles.
     Engine::Node* FragmentsNode() const;
+    /// Recolours the ground and its tiles (before or after they are built).
+    void SetColor(Engine::Color c);
     /// Tiles along x and along z.
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }

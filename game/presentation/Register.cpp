@@ -5,6 +5,7 @@
 #include "game/presentation/CameraFollow.h"
 #include "game/presentation/CameraShake.h"
 #include "game/presentation/GradientBackground.h"
+#include "game/presentation/LevelTheme.h"
 #include "game/presentation/RenderDemo.h"
 #include "game/presentation/ShadowCaster.h"
 #include "game/presentation/SoundManager.h"
@@ -18,6 +19,8 @@ void RegisterPresentationComponents() {
     r.Register<CameraFollow>();
     r.Register<CameraShake>();
     r.Register<GradientBackground>();
+    r.Register<LevelTheme>();
+    r.Register<ThemePaint>();
     r.Register<SoundManager>();
     r.Register<DemoVoxelModel>();
     r.Register<DemoPieceField>();

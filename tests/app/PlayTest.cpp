@@ -87,7 +87,7 @@ TEST(Play, DrivingIntoABombWithTheJoystickLosesTheLevel) {
     auto game = StartGame(data.Path(), false);
     ASSERT_TRUE(RunUntil(*game, LevelReady, 600));
     // The first level with a bomb.
-    Profile::Instance()->SetLevel(5);
+    Profile::Instance()->SetLevel(4);
     Engine::Handle<Gameplay> first(Gameplay::Instance());
     SceneManager::Instance()->ReloadScene(SceneID::Gameplay);
     ASSERT_TRUE(RunUntil(*game, [&] { return !first && LevelReady(); }, 600));

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the game's levels: assets/Levels/<Name>.json for every level below, the catalogue
-assets/NewLevelList.csv, and the sell machine, money bill and money text templates
-(assets/Templates/{SellMachine,Money,EffectText}.json).
+"""Writes the game's levels: assets/Levels/<Name>.json for every level of the catalogue below, the
+catalogue assets/NewLevelList.csv, and the sell machine, money bill and money text templates
+(assets/Templates/{SellMachine,Money,EffectText}.json). Each level is furnished from its world's
+entry in assets/Themes.json (road, props); the game paints it from the same entry.
 
-Run from anywhere after changing a recipe:  python3 tools/levelgen/levelgen.py [--out ASSETS_DIR] [--map DIR]
+Run from anywhere after changing a recipe:
+  python3 tools/levelgen/levelgen.py [--out ASSETS_DIR] [--map DIR] [--recipes FILE.json]
 The game only reads the JSON it writes; the build does not run this. Placement is seeded per
-level, so the same recipes always give the same files.
+level, so the same recipes always give the same files. A step that finds no room, a missing model,
+an unknown theme or a level over its piece budget is a line on stderr and exit code 1, and then
+nothing is written.
 
 Frame of a level: the tornado starts at the origin and the camera looks along +z, so a level's
 board runs from a little behind the start (-z) to its far end (+z), where the next-level zone
@@ -27,37 +31,55 @@ CELL = 0.2             # world units per voxel cell of a level's voxel objects
 GAP = 1.8              # free ground between two footprints (the agent is 0.9 across)
 EDGE = 0.6             # free ground between a footprint and the board's edge
 ACTOR_GAP = 1.0        # actors and movers get by with less: they come last, into what is left
+BOMB_GAP = 1.8         # ... but bombs, which the tornado steers round, keep clear of everything
+BOMB_ROAD_GAP = 0.8    # and of the road (whose reserve asks only 0.3 of its neighbours)
 TRIGGER_LAYER = 0      # zones: the tornado (layer 11) ignores the piece, obstacle and stickman layers
 PIECE_LIMIT = 15000    # what the voxel world handles comfortably in one level
 
 # --- Voxel models ------------------------------------------------------------------------------
 
 
-def model_info(name):
-    """Bounds (xm, xM, ym, yM, zm, zM) of Voxels/<name>.vorn, or None when the file is missing."""
+def model_cells(name):
+    """The filled cells (x, y, z) of Voxels/<name>.vorn, or None when the file is missing."""
     path = os.path.join(ASSETS, "Voxels", name + ".vorn")
     if not os.path.exists(path):
         return None
     with open(path, "rb") as f:
         data = f.read()
     if data[:4] != b"VORN":
-        raise SystemExit(f"{path}: not a compact voxel file")
+        raise LevelError(f"{path}: not a compact voxel file")
     (count,) = struct.unpack_from("<i", data, 4)
-    xs, ys, zs = [], [], []
+    cells = set()
     for i in range(count):
         x, z, y, c = data[8 + 4 * i: 12 + 4 * i]
         if c:
-            xs.append(x), ys.append(y), zs.append(z)
-    return (min(xs), max(xs), min(ys), max(ys), min(zs), max(zs))
+            cells.add((x, y, z))
+    return cells
 
 
 MODELS = {}
+NEIGHBOURS = ((1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1))
 
 
 def model(name):
+    """Bounds (xm, xM, ym, yM, zm, zM) of a model, or None when it is missing."""
     if name not in MODELS:
-        MODELS[name] = model_info(name)
-    return MODELS[name]
+        cells = model_cells(name)
+        if cells:
+            xs, ys, zs = zip(*cells)
+            # A static voxel object makes pieces of the cells that show (one face open at least).
+            shown = sum(1 for (x, y, z) in cells
+                        if any((x + dx, y + dy, z + dz) not in cells for dx, dy, dz in NEIGHBOURS))
+            MODELS[name] = ((min(xs), max(xs), min(ys), max(ys), min(zs), max(zs)), shown, len(cells))
+        else:
+            MODELS[name] = None
+    return MODELS[name][0] if MODELS[name] else None
+
+
+def model_pieces(name, loose=False):
+    """Pieces a model gives: the cells that show for a static object, all of them when loose."""
+    model(name)
+    return MODELS[name][2 if loose else 1]
 
 
 def footprint(name, rot):
@@ -67,10 +89,20 @@ def footprint(name, rot):
     return (d, w) if rot % 180 else (w, d)
 
 
-# Pieces each model gives as a static voxel object (hidden cells are not pieces), measured with
-# vorn-tool level-info; used only for the budget printed at the end.
-PIECES = {"barrel": 170, "car": 476, "crate": 218, "fence": 174, "house": 1842, "lamp_post": 78, "rock": 257,
-          "tree": 451}
+class LevelError(Exception):
+    """A recipe or input the generator cannot honour; main() prints it and exits non-zero."""
+
+
+def load_themes(path=None):
+    """The themes of Themes.json by id, with the fallback's id."""
+    path = path or os.path.join(ASSETS, "Themes.json")
+    with open(path) as f:
+        doc = json.load(f)
+    themes = {t["id"]: t for t in doc["themes"]}
+    if doc.get("fallback") not in themes:
+        raise LevelError(f"{path}: the fallback theme '{doc.get('fallback')}' is not one of {sorted(themes)}")
+    return themes, doc["fallback"]
+
 
 # --- Layout helpers ----------------------------------------------------------------------------
 
@@ -149,7 +181,7 @@ MACHINE_EXTENT = (UPGRADE_POS[0] - UPGRADE_ZONE[0] / 2, MONEY_X + MONEY_AREA / 2
 
 def sell_machine_template():
     body_parts = []
-    if model("sell_machine"):
+    if model("sell_machine") is not None:
         b = model("sell_machine")
         span = max(b[1] - b[0] + 1, b[5] - b[4] + 1)
         scale = round(2 * MACHINE_HALF / span, 4)
@@ -252,12 +284,15 @@ def pillar_pieces(h, segments=8):
     return math.ceil(abs(h / 0.25)) * segments
 
 
-BOX_COLOURS = ["#FFBD00", "#F28A2E", "#E0463C", "#3D7FDB", "#6CBF4A", "#B46CD9", "#FFFFFF"]
-
-
 class LevelBuilder:
-    def __init__(self, recipe):
+    def __init__(self, recipe, themes):
         self.r = recipe
+        self.theme = themes[recipe["theme"]] if recipe.get("theme") in themes else None
+        if self.theme is None:
+            raise LevelError(f"level {recipe['name']}: unknown theme '{recipe.get('theme')}' (themes: {sorted(themes)})")
+        self.errors = []
+        self.step = "the fixed parts"
+        self.paint_slot = 0
         self.rng = random.Random(recipe["id"] * 7919)
         self.children = []
         self.pieces = 0
@@ -266,7 +301,6 @@ class LevelBuilder:
         self.width, self.zmin, self.zmax = w, zmin, zmax
         self.placer = Placer(w, zmin, zmax, self.rng)
         self.names = {}
-        self.unplaced = 0
 
     def name(self, base):
         k = self.names.get(base, 0)
@@ -290,19 +324,28 @@ class LevelBuilder:
         }[where]
 
     def spot(self, size, where, gap=GAP):
+        # "sides": one side picked at random, else the other one.
+        order = [where]
         if where == "sides":
-            where = self.rng.choice(["left", "right"])
-        at = self.placer.place(size, self.region(where), gap=gap)
+            order = self.rng.choice([["left", "right"], ["right", "left"]])
+        at = None
+        for region in order:
+            at = at or self.placer.place(size, self.region(region), tries=1500, gap=gap)
         if at is None:
-            self.unplaced += 1
+            self.errors.append(f"{self.step}: found no room for a {size[0]:.1f} x {size[1]:.1f} footprint in '{where}'")
         return at
+
+    def paint(self):
+        """The theme's palette slot for the next box, pillar or pile: the game colours it."""
+        slot = self.paint_slot
+        self.paint_slot += 1
+        return {"type": "ThemePaint", "slot": slot}
 
     # --- fixed parts ---
     def board(self):
         depth = self.zmax - self.zmin
         self.children.append(node("Board", [{"type": "LevelBoard", "width": self.width, "depth": depth,
-                                             "thickness": 0.2, "tileSize": 1.0,
-                                             "color": self.r.get("board", "#E9D9B8")}],
+                                             "thickness": 0.2, "tileSize": 1.0}],
                                   position=[0, 0, round((self.zmin + self.zmax) / 2, 3)],
                                   # The navigation mesh is built on this layer only: objects standing
                                   # on the board are broken by the tornado, not walked round.
@@ -312,9 +355,9 @@ class LevelBuilder:
         """A road from behind the start to the next zone: flat markings, nothing to collide with."""
         z0, z1 = self.zmin + 0.3, self.zmax - 0.3
         length = z1 - z0
-        parts = [cube("Asphalt", "Materials/LitRoad", (0, 0.005, (z0 + z1) / 2), (2.6, 0.01, length))]
+        parts = [cube("Asphalt", self.theme["road"], (0, 0.005, (z0 + z1) / 2), (2.6, 0.01, length))]
         z = z0 + 0.8
-        while z < z1 - 0.8:
+        while self.theme["road"] == "Materials/LitRoad" and z < z1 - 0.8:
             parts.append(cube(f"Line {len(parts)}", "Materials/LitRoadLine", (0, 0.012, z + 0.4), (0.14, 0.01, 0.8)))
             z += 2.0
         self.children.append(node("Road", children=parts))
@@ -349,7 +392,7 @@ class LevelBuilder:
     # --- shapes ---
     def static_vox(self, name, where="any", rot=None, broken=None):
         if model(name) is None:
-            print(f"  level {self.r['name']}: no Voxels/{name}.vorn yet, left out", file=sys.stderr)
+            self.errors.append(f"{self.step}: there is no Voxels/{name}.vorn")
             return None
         rot = self.rng.choice([0, 90, 180, 270]) if rot is None else rot
         size = footprint(name, rot)
@@ -360,7 +403,7 @@ class LevelBuilder:
         n = node(self.name(name.replace("_", " ").title()), [{"type": "StaticVox", "asset": f"Voxels/{name}.vorn"}],
                  position=r3((x, 0, z)), rotation=[0, rot, 0])
         self.children.append(n)
-        self.count("static vox", PIECES.get(name, 250))
+        self.count("static vox", model_pieces(name))
         if broken:
             # A marker on one corner: that part lies in pieces from the start.
             cx, cz = x + size[0] / 2 * self.rng.choice([-1, 1]) * 0.8, z + size[1] / 2 * self.rng.choice([-1, 1]) * 0.8
@@ -369,37 +412,34 @@ class LevelBuilder:
             self.count("auto break")
         return at
 
-    def group(self, kind, name, scale, factory, where="any", extra_size=0.0, children=None, y=None):
+    def group(self, kind, name, scale, factory, where="any", extra_size=0.0, children=None, y=None, painted=False):
         sx, sy, sz = scale
         at = self.spot((sx + extra_size, sz + extra_size), where)
         if at is None:
             return None
         x, z = at
-        comps = [{"type": kind}, factory]
+        comps = [{"type": kind}, factory] + ([self.paint()] if painted else [])
         n = node(self.name(name), comps, children, position=r3((x, sy / 2 if y is None else y, z)), scale=r3(scale))
         if children is not None:
             del n["scale"]
         self.children.append(n)
         return at
 
-    def box_stack(self, scale, where="any", inside=False, dynamic=False, colour=None, **flags):
-        colour = colour or self.rng.choice(BOX_COLOURS)
-        factory = {"type": "FragmentBox", "fragmentTemplate": "Templates/CubeFragment", "color": colour}
+    def box_stack(self, scale, where="any", inside=False, dynamic=False, **flags):
+        factory = {"type": "FragmentBox", "fragmentTemplate": "Templates/CubeFragment"}
         if inside:
             factory["inside"] = True
         factory.update(flags)
         kind = "DynamicGroup" if dynamic else "StaticGroup"
-        if self.group(kind, "Wall" if dynamic else "Box", scale, factory, where):
+        if self.group(kind, "Wall" if dynamic else "Box", scale, factory, where, painted=True):
             self.count("dynamic box" if dynamic else "static box", box_pieces(*scale, inside=inside))
 
-    def pillar(self, diameter, height, where="any", segments=8, spheres=False, colour=None):
+    def pillar(self, diameter, height, where="any", segments=8, spheres=False):
         factory = {"type": "FragmentPillar", "fragmentTemplate":
                    "Templates/SphereFragment" if spheres else "Templates/CubeFragment",
                    "segmentCount": segments}
-        if colour:
-            factory["color"] = colour
         kind = "DynamicGroup" if spheres else "StaticGroup"
-        if self.group(kind, "Ring" if spheres else "Pillar", (diameter, height, diameter), factory, where):
+        if self.group(kind, "Ring" if spheres else "Pillar", (diameter, height, diameter), factory, where, painted=True):
             self.count("pillar", pillar_pieces(height, segments))
 
     def pile(self, where="any", dynamic=False, levels=3):
@@ -417,7 +457,7 @@ class LevelBuilder:
                      "position": r3((0, size / 2 + levels * size, 0)), "scale": [size, size, size]})
         extent = levels * size * 1.05
         if self.group("DynamicGroup" if dynamic else "StaticGroup", "Pile", (extent, 0, extent),
-                      {"type": "FragmentCollection"}, where, children=kids, y=0):
+                      {"type": "FragmentCollection"}, where, children=kids, y=0, painted=True):
             self.count("collection", len(kids))
 
     def loose_vox(self, name, where="any"):
@@ -428,8 +468,7 @@ class LevelBuilder:
         y = (b[2] + b[3]) * 0.1 + 0.1
         if self.group("DynamicGroup", "Loose " + name.replace("_", " "), (size[0], 0, size[1]),
                       {"type": "DynamicVox", "asset": f"Voxels/{name}.vorn"}, where, children=[], y=y):
-            filled = {"barrel": 317, "crate": 343}.get(name, 300)
-            self.count("dynamic vox", filled)
+            self.count("dynamic vox", model_pieces(name, loose=True))
 
     # --- actors ---
     # Heights that put each actor template on the ground: the stickman's capsule and the
@@ -437,7 +476,12 @@ class LevelBuilder:
     ACTOR_Y = {"stickman": 0.5, "bomb": 0.3, "obstacle": 0.5}
 
     def actor(self, template, kind, where="any", size=0.8, components=None, name=None, scale=None, y=None):
-        at = self.spot((size, size), where, gap=ACTOR_GAP)
+        # A bomb keeps well away from everything and from the road: the tornado steers round
+        # bombs, and one between two others (or beside the road) would hem it in.
+        gap = BOMB_GAP if kind == "bomb" else ACTOR_GAP
+        if kind == "bomb":
+            size += 2 * BOMB_ROAD_GAP
+        at = self.spot((size, size), where, gap=gap)
         if at is None:
             return None
         y = self.ACTOR_Y.get(kind, 0.0) if y is None else y
@@ -477,200 +521,142 @@ class LevelBuilder:
         self.start_area()
         self.sell_machine()
         self.next_zone()
-        for step in r["steps"]:
-            fn, args = step[0], step[1:]
+        for i, step in enumerate(r["steps"]):
+            fn, args = step[0], list(step[1:])
+            self.step = f"step {i + 1} ({' '.join(str(a) for a in step if not isinstance(a, dict))})"
             kwargs = {}
             if args and isinstance(args[-1], dict):
                 kwargs, args = args[-1], args[:-1]
+            if fn not in self.STEPS:
+                self.errors.append(f"{self.step}: '{fn}' is not a step (steps: {', '.join(self.STEPS)})")
+                continue
             getattr(self, fn)(*args, **kwargs)
-        level = {"type": "Level"}
-        if "background" in r:
-            level["backgroundColor"] = r["background"]
-        root = node(r["name"], [level], self.children)
+        budget = r.get("budget", PIECE_LIMIT)
+        if self.pieces > budget:
+            self.errors.append(f"about {self.pieces} pieces, over its budget of {budget}")
+        root = node(r["name"], [{"type": "Level"}, {"type": "LevelTheme", "theme": r["theme"]}], self.children)
         return {"nodes": [root]}
 
-
-def repeat(n, *step):
-    return [step] * n
+    STEPS = ("static_vox", "box_stack", "pillar", "pile", "loose_vox", "actor", "patrol", "spinner")
 
 
 # --- The levels --------------------------------------------------------------------------------
-# Each recipe: id (catalogue order), name, board width and z range (the start is at z 0), the
-# background colour and the steps that fill it, in order (earlier steps get the better spots).
+# Each recipe: id (catalogue order), name, theme (an id of Themes.json), board width and z range
+# (the start is at z 0), optionally a piece budget, and the steps that fill it, in order (earlier
+# steps get the better spots). The catalogue's recipes come from one difficulty curve over the list:
+# boards, props, bombs, stickmen and movers grow with the level; every fifth level is a short bonus
+# round of boxes and piles with nothing to fear.
 
-LEVELS = [
-    # Small and friendly: a yard with a fence, a few small things and one box.
-    dict(id=1, name="Alpha", width=14, zmin=-5, zmax=12, steps=[
-        ("static_vox", "fence", "far", {"rot": 0}),
-        *repeat(2, "static_vox", "traffic_cone", "near"),
-        *repeat(2, "static_vox", "bush", "any"),
-        ("static_vox", "mailbox", "any"),
-        ("static_vox", "lamp_post", "right"),
-        ("box_stack", (1.0, 1.0, 1.0), "far", {"colour": "#FFBD00"}),
-        ("pile", "near", {"levels": 2}),
-    ]),
-    dict(id=2, name="Beta", width=16, zmin=-5, zmax=14, background="#5AB8D6", steps=[
-        ("static_vox", "car", "far", {"rot": 90, "broken": 0.6}),
-        ("static_vox", "fence", "far", {"rot": 0}),
-        *repeat(2, "static_vox", "bush", "any"),
-        ("static_vox", "bench", "any"),
-        ("static_vox", "hydrant", "near"),
-        ("static_vox", "lamp_post", "any"),
-        ("pillar", 1.2, 1.5, "any"),
-        ("pile", "any"),
-    ]),
-    dict(id=3, name="Gamma", width=18, zmin=-6, zmax=15, background="#62C2E0", steps=[
-        ("static_vox", "small_house", "far", {"rot": 180}),
-        ("static_vox", "tree", "sides"),
-        *repeat(2, "static_vox", "fence", "far", {"rot": 0}),
-        *repeat(3, "static_vox", "bush", "any"),
-        ("static_vox", "mailbox", "any"),
-        *repeat(2, "static_vox", "traffic_cone", "any"),
-        ("box_stack", (1.2, 1.0, 1.2), "any"),
-        ("pile", "any", {"dynamic": True}),
-        ("loose_vox", "barrel", "any"),
-    ]),
-    # Stickmen and a patrolling obstacle arrive.
-    dict(id=4, name="Delta", width=20, zmin=-6, zmax=16, background="#4DB0DB", board="#DCE8C4", steps=[
-        ("static_vox", "small_house", "far", {"rot": 180}),
-        *repeat(2, "static_vox", "tree", "sides"),
-        ("static_vox", "car", "near", {"rot": 90}),
-        *repeat(2, "static_vox", "fence", "any", {"rot": 90}),
-        *repeat(2, "static_vox", "bench", "any"),
-        ("static_vox", "hydrant", "any"),
-        *repeat(2, "static_vox", "bush", "any"),
-        ("box_stack", (1.4, 1.2, 1.4), "any", {"top": False}),
-        ("pillar", 1.4, 2.0, "any"),
-        ("patrol", "far"),
-        *repeat(2, "actor", "Templates/Stickman", "stickman", "any"),
-    ]),
-    # The first bomb.
-    dict(id=5, name="Epsilon", width=22, zmin=-8, zmax=16, background="#F2B880", board="#F3E2C0", steps=[
-        ("static_vox", "house", "far", {"rot": 180}),
-        *repeat(2, "static_vox", "tree", "sides"),
-        ("static_vox", "car", "any", {"broken": 0.5}),
-        ("static_vox", "rock", "any"),
-        *repeat(2, "static_vox", "lamp_post", "any"),
-        *repeat(3, "static_vox", "traffic_cone", "any"),
-        ("box_stack", (1.6, 1.2, 1.6), "any"),
-        ("box_stack", (2.0, 0.6, 0.2), "any", {"dynamic": True}),
-        ("pile", "any"),
-        ("loose_vox", "barrel", "any"),
-        ("actor", "Templates/Bomb", "bomb", "far"),
-        ("patrol", "any"),
-        *repeat(2, "actor", "Templates/Stickman", "stickman", "any"),
-    ]),
-    dict(id=6, name="Zeta", width=24, zmin=-10, zmax=16, background="#7DCFB6", board="#E4EBCF", steps=[
-        ("static_vox", "house", "far", {"rot": 180}),
-        ("static_vox", "small_house", "far", {"rot": 180}),
-        *repeat(3, "static_vox", "tree", "sides"),
-        *repeat(2, "static_vox", "car", "any"),
-        *repeat(2, "static_vox", "fence", "any"),
-        *repeat(2, "static_vox", "bench", "any"),
-        *repeat(2, "static_vox", "hydrant", "any"),
-        *repeat(3, "static_vox", "bush", "any"),
-        ("pillar", 1.4, 2.5, "any", {"segments": 10}),
-        ("pillar", 2.0, 1.0, "any", {"spheres": True, "segments": 12}),
-        ("box_stack", (1.6, 1.6, 1.6), "any"),
-        ("loose_vox", "crate", "any"),
-        ("spinner", "any"),
-        ("patrol", "far"),
-        *repeat(2, "actor", "Templates/Bomb", "bomb", "any"),
-        *repeat(3, "actor", "Templates/Stickman", "stickman", "any"),
-    ]),
-    dict(id=7, name="Eta", width=26, zmin=-12, zmax=16, background="#4DB0DB", steps=[
-        *repeat(2, "static_vox", "house", "far", {"rot": 180}),
-        ("static_vox", "small_house", "near"),
-        *repeat(3, "static_vox", "tree", "sides"),
-        *repeat(2, "static_vox", "car", "any", {"broken": 0.5}),
-        ("static_vox", "rock", "any"),
-        *repeat(2, "static_vox", "mailbox", "any"),
-        *repeat(4, "static_vox", "traffic_cone", "any"),
-        ("box_stack", (2.0, 1.4, 2.0), "any"),
-        ("box_stack", (1.2, 0.6, 1.2), "any", {"inside": True}),
-        ("pile", "any", {"levels": 4}),
-        *repeat(2, "loose_vox", "barrel", "any"),
-        *repeat(2, "patrol", "any"),
-        ("spinner", "any"),
-        *repeat(2, "actor", "Templates/Bomb", "bomb", "any"),
-        *repeat(3, "actor", "Templates/Stickman", "stickman", "any"),
-    ]),
-    dict(id=8, name="Theta", width=28, zmin=-14, zmax=16, background="#F2B880", board="#F3E2C0", steps=[
-        *repeat(2, "static_vox", "house", "far", {"rot": 180}),
-        *repeat(2, "static_vox", "small_house", "any"),
-        *repeat(4, "static_vox", "tree", "sides"),
-        *repeat(3, "static_vox", "car", "any"),
-        *repeat(3, "static_vox", "fence", "any"),
-        *repeat(3, "static_vox", "lamp_post", "any"),
-        *repeat(3, "static_vox", "bench", "any"),
-        *repeat(4, "static_vox", "bush", "any"),
-        *repeat(2, "pillar", 1.4, 2.5, "any"),
-        ("box_stack", (2.0, 2.0, 2.0), "any"),
-        ("box_stack", (3.0, 1.0, 0.2), "any", {"dynamic": True}),
-        ("loose_vox", "crate", "any"),
-        *repeat(2, "patrol", "any"),
-        *repeat(2, "spinner", "any"),
-        *repeat(3, "actor", "Templates/Bomb", "bomb", "any"),
-        *repeat(4, "actor", "Templates/Stickman", "stickman", "any"),
-    ]),
-    dict(id=9, name="Iota", width=30, zmin=-16, zmax=16, background="#7DCFB6", board="#DCE8C4", steps=[
-        *repeat(3, "static_vox", "house", "far", {"rot": 180}),
-        *repeat(2, "static_vox", "small_house", "near"),
-        *repeat(4, "static_vox", "tree", "sides"),
-        *repeat(3, "static_vox", "car", "any", {"broken": 0.5}),
-        *repeat(2, "static_vox", "rock", "any"),
-        *repeat(4, "static_vox", "hydrant", "any"),
-        *repeat(4, "static_vox", "traffic_cone", "any"),
-        *repeat(3, "static_vox", "mailbox", "any"),
-        ("box_stack", (2.0, 1.6, 2.0), "any"),
-        ("box_stack", (1.4, 0.8, 1.4), "any", {"inside": True}),
-        ("pillar", 2.0, 1.0, "any", {"spheres": True, "segments": 12}),
-        ("pile", "any", {"levels": 4}),
-        *repeat(2, "loose_vox", "barrel", "any"),
-        *repeat(3, "patrol", "any"),
-        *repeat(2, "spinner", "any"),
-        *repeat(3, "actor", "Templates/Bomb", "bomb", "any"),
-        *repeat(5, "actor", "Templates/Stickman", "stickman", "any"),
-    ]),
-    dict(id=10, name="Kappa", width=32, zmin=-18, zmax=16, background="#4DB0DB", steps=[
-        *repeat(3, "static_vox", "house", "far", {"rot": 180}),
-        *repeat(2, "static_vox", "small_house", "any"),
-        *repeat(5, "static_vox", "tree", "sides"),
-        *repeat(3, "static_vox", "car", "any"),
-        *repeat(4, "static_vox", "fence", "any"),
-        *repeat(3, "static_vox", "lamp_post", "any"),
-        *repeat(4, "static_vox", "bench", "any"),
-        *repeat(4, "static_vox", "bush", "any"),
-        *repeat(2, "pillar", 1.6, 2.5, "any", {"segments": 10}),
-        ("box_stack", (2.0, 2.0, 2.0), "any"),
-        ("box_stack", (3.0, 1.2, 0.2), "any", {"dynamic": True}),
-        *repeat(2, "loose_vox", "crate", "any"),
-        *repeat(3, "patrol", "any"),
-        *repeat(2, "spinner", "any"),
-        *repeat(4, "actor", "Templates/Bomb", "bomb", "any"),
-        *repeat(5, "actor", "Templates/Stickman", "stickman", "any"),
-    ]),
-    # The whole town, at the voxel world's comfortable limit.
-    dict(id=11, name="Lambda", width=34, zmin=-19, zmax=16, background="#F2B880", board="#F3E2C0", steps=[
-        *repeat(3, "static_vox", "house", "far", {"rot": 180}),
-        *repeat(2, "static_vox", "small_house", "any"),
-        *repeat(5, "static_vox", "tree", "sides"),
-        *repeat(4, "static_vox", "car", "any", {"broken": 0.5}),
-        *repeat(1, "static_vox", "rock", "any"),
-        *repeat(4, "static_vox", "hydrant", "any"),
-        *repeat(5, "static_vox", "traffic_cone", "any"),
-        *repeat(3, "static_vox", "mailbox", "any"),
-        ("box_stack", (2.0, 2.0, 2.0), "any"),
-        ("box_stack", (1.6, 1.0, 1.6), "any", {"inside": True}),
-        *repeat(2, "pillar", 1.4, 2.5, "any"),
-        ("pile", "any", {"levels": 4, "dynamic": True}),
-        *repeat(2, "loose_vox", "barrel", "any"),
-        *repeat(4, "patrol", "any"),
-        *repeat(3, "spinner", "any"),
-        *repeat(5, "actor", "Templates/Bomb", "bomb", "any"),
-        *repeat(6, "actor", "Templates/Stickman", "stickman", "any"),
-    ]),
+WORLDS = [
+    ("suburb", ["Maple Lane", "Picket Row", "Cul-de-Sac", "Oak Avenue", "Yard Sale"]),
+    ("farm", ["Hay Fields", "Red Barn", "Windmill Hill", "Cow Pasture", "Harvest"]),
+    ("park", ["Fountain Square", "Playground", "Rose Walk", "Picnic Lawn", "Kite Day"]),
+    ("harbour", ["Dockside", "Palm Beach", "Container Yard", "Fish Market", "Beach Party"]),
+    ("downtown", ["Main Street", "Bus Depot", "Rush Hour", "Skyline"]),
 ]
+LAST = sum(len(names) for _, names in WORLDS)
+
+
+def props(theme, kind, k, rng):
+    """k props of one kind of the theme, taking turns through its list from a seeded start."""
+    names = theme["props"][kind]
+    start = rng.randrange(len(names))
+    return [names[(start + j) % len(names)] for j in range(k)]
+
+
+def target_pieces(number, bonus=False):
+    """The pieces a level is sized for: the bot clears faster as it buys upgrades, so later
+    levels hold more, and a bonus level about a third of its neighbours."""
+    t = (number - 1) / (LAST - 1)
+    return int(round((1050 + 1650 * t) * (0.4 if bonus else 1)))
+
+
+class Recipe:
+    """Steps gathered against a piece target: a prop that would overrun its share is left for a
+    smaller one of the same kind, or out."""
+
+    def __init__(self, number, name, theme, rng, bonus=False):
+        self.number, self.name, self.theme, self.rng = number, name, theme, rng
+        self.target = target_pieces(number, bonus)
+        self.bonus = bonus
+        self.steps, self.pieces = [], 0
+
+    def add(self, step, pieces, share=1.0):
+        if self.pieces + pieces > self.target * share:
+            return False
+        self.steps.append(step)
+        self.pieces += pieces
+        return True
+
+    def props(self, kind, k, where, share, broken_first=False, **flags):
+        """k props of a kind; the first lies partly in pieces from the start when broken_first."""
+        for j, n in enumerate(props(self.theme, kind, k, self.rng)):
+            extra = dict(flags, broken=0.6) if broken_first and j == 0 else flags
+            for m in [n] + sorted(self.theme["props"][kind], key=model_pieces):
+                step = ("static_vox", m, where(len(self.steps))) + ((dict(extra),) if extra else ())
+                if self.add(step, model_pieces(m), share):
+                    break
+
+    def done(self, width, zmin, zmax):
+        return dict(id=self.number, name=self.name, theme=self.theme["id"], width=width, zmin=zmin, zmax=zmax,
+                    budget=int(self.target * 1.1), bonus=self.bonus, steps=self.steps)
+
+
+def bonus_recipe(number, name, theme, rng):
+    # Small, open, and all boxes, pillars and piles: the pieces come apart at a touch.
+    r = Recipe(number, name, theme, rng, bonus=True)
+    r.add(("box_stack", (1.2, 1.0, 1.2), "far"), box_pieces(1.2, 1.0, 1.2))
+    r.add(("pile", "any", {"levels": 3}), 15)
+    r.add(("pillar", 1.2, 1.5, "any"), pillar_pieces(1.5))
+    r.add(("box_stack", (1.0, 0.8, 1.0), "near"), box_pieces(1.0, 0.8, 1.0))
+    r.add(("pile", "any", {"levels": 3, "dynamic": True}), 15)
+    r.add(("pillar", 1.6, 1.0, "any", {"spheres": True}), pillar_pieces(1.0))
+    r.props("small", 4, lambda i: "any", 1.0)
+    r.steps.append(("actor", "Templates/Stickman", "stickman", "any"))
+    return r.done(18, -6, 14)
+
+
+def level_recipe(number, name, theme, rng):
+    t = (number - 1) / (LAST - 1)  # 0 on the first level, 1 on the last
+
+    def grow(a, b):
+        return int(round(a + (b - a) * t))
+
+    r = Recipe(number, name, theme, rng)
+    r.props("big", grow(1, 3), lambda i: "far", 0.5, rot=0)
+    r.props("side", grow(2, 5), lambda i: "sides" if i < 4 else "any", 0.65)
+    # Movers want open lanes, so they come before the small things.
+    if number >= 3:
+        r.steps += [("patrol", "any")] * grow(1, 3)
+    if number >= 7:
+        r.steps += [("spinner", "any")] * grow(0, 2)
+    # Bombs next, while there is room to keep them clear of everything.
+    if number >= 4:
+        r.steps += [("actor", "Templates/Bomb", "bomb", "any")] * grow(1, 4)
+    r.props("medium", grow(1, 4), lambda i: "any", 0.85, broken_first=number % 2 == 0)
+    for k in range(grow(1, 2)):
+        size = (1.2 + 0.2 * k, 1.0 + 0.2 * k, 1.2 + 0.2 * k)
+        r.add(("box_stack", size, "any"), box_pieces(*size))
+    for _ in range(grow(0, 2)):
+        r.add(("pillar", 1.4, round(1.5 + t, 1), "any"), pillar_pieces(round(1.5 + t, 1)))
+    if number % 3 == 0:
+        r.add(("pile", "any", {"levels": 3 if t < 0.5 else 4}), 15 if t < 0.5 else 31)
+    for n in props(theme, "loose", grow(0, 2), rng):
+        r.add(("loose_vox", n, "any"), model_pieces(n, loose=True))
+    r.props("small", grow(2, 6), lambda i: "any", 1.0)
+    r.steps += [("actor", "Templates/Stickman", "stickman", "any")] * grow(1, 4)
+    return r.done(2 * grow(8, 14), -grow(5, 13), grow(13, 18))
+
+
+def catalogue(themes):
+    levels, number = [], 0
+    for theme_id, names in WORLDS:
+        for name in names:
+            number += 1
+            rng = random.Random(number * 104729)
+            make = bonus_recipe if number % 5 == 0 else level_recipe
+            levels.append(make(number, name, themes[theme_id], rng))
+    return levels
 
 
 def write_map(path, builder):
@@ -695,21 +681,51 @@ def write_map(path, builder):
         f.write(png)
 
 
-def main():
-    # --out DIR writes into another assets folder (a scratch copy to try recipes on).
-    # --map DIR draws each level's footprints into DIR/<Name>.png.
-    out, maps = ASSETS, None
-    args = sys.argv[1:]
+def parse_args(argv):
+    usage = "usage: levelgen.py [--out ASSETS_DIR] [--map DIR] [--recipes FILE.json]"
+    opts = {"out": ASSETS, "map": None, "recipes": None}
+    args = list(argv)
     while args:
-        if len(args) >= 2 and args[0] in ("--out", "--map"):
-            if args[0] == "--out":
-                out = args[1]
-            else:
-                maps = args[1]
+        if len(args) >= 2 and args[0] in ("--out", "--map", "--recipes"):
+            opts[args[0][2:]] = args[1]
             args = args[2:]
         else:
-            raise SystemExit("usage: levelgen.py [--out ASSETS_DIR] [--map DIR]")
-    written = []
+            raise LevelError(usage)
+    return opts
+
+
+def main(argv=None):
+    """Builds every level, then writes them all, or nothing at all when any recipe fails.
+    --out DIR writes into another assets folder (default: the repository's assets/).
+    --map DIR draws each level's footprints into DIR/<Name>.png.
+    --recipes FILE takes the levels from a JSON list of recipes instead of the catalogue."""
+    try:
+        opts = parse_args(sys.argv[1:] if argv is None else argv)
+        themes, _ = load_themes()
+        if opts["recipes"]:
+            with open(opts["recipes"]) as f:
+                levels = json.load(f)
+        else:
+            levels = catalogue(themes)
+        built, problems = [], []
+        for recipe in levels:
+            b = LevelBuilder(recipe, themes)
+            doc = b.build()
+            built.append((recipe, b, doc))
+            problems += [f"level {recipe['id']} '{recipe['name']}': {e}" for e in b.errors]
+    except (LevelError, OSError, ValueError, KeyError) as e:
+        print(f"levelgen: {e}", file=sys.stderr)
+        return 1
+    for recipe, b, _ in built:
+        summary = ", ".join(f"{v} {k}" for k, v in sorted(b.counts.items()))
+        print(f"{recipe['id']:2} {recipe['name']:16} {recipe['theme']:9} about {b.pieces:6} pieces: {summary}")
+    if problems:
+        for p in problems:
+            print(f"levelgen: {p}", file=sys.stderr)
+        print(f"levelgen: {len(problems)} problem(s); nothing written", file=sys.stderr)
+        return 1
+
+    out, written = opts["out"], []
 
     def write(rel, doc):
         path = os.path.join(out, rel)
@@ -722,25 +738,20 @@ def main():
     write("Templates/Money.json", money_template())
     write("Templates/EffectText.json", effect_text_template())
     write("Templates/SellMachine.json", sell_machine_template())
-    rows = ["Id,Level,Notes"]
-    for recipe in LEVELS:
-        b = LevelBuilder(recipe)
-        doc = b.build()
+    rows = ["Id,Level,Theme,Notes"]
+    for recipe, b, doc in built:
         write(f"Levels/{recipe['name']}.json", doc)
-        if maps:
-            os.makedirs(maps, exist_ok=True)
-            write_map(os.path.join(maps, recipe["name"] + ".png"), b)
+        if opts["map"]:
+            os.makedirs(opts["map"], exist_ok=True)
+            write_map(os.path.join(opts["map"], recipe["name"] + ".png"), b)
         summary = ", ".join(f"{v} {k}" for k, v in sorted(b.counts.items()))
-        rows.append(f"{recipe['id']},{recipe['name']},\"{summary}\"")
-        print(f"{recipe['id']:2} {recipe['name']:8} about {b.pieces:6} pieces: {summary}")
-        if b.unplaced:
-            print(f"   {b.unplaced} steps found no room", file=sys.stderr)
-        if b.pieces > PIECE_LIMIT:
-            print(f"   over the {PIECE_LIMIT} piece budget", file=sys.stderr)
+        kind = "bonus; " if recipe.get("bonus") else ""
+        rows.append(f"{recipe['id']},{recipe['name']},{recipe['theme']},\"{kind}about {b.pieces} pieces: {summary}\"")
     with open(os.path.join(out, "NewLevelList.csv"), "w") as f:
         f.write("\n".join(rows) + "\n")
-    print("wrote", ", ".join(written), "and NewLevelList.csv")
+    print("wrote", len(written), "files and NewLevelList.csv into", out)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

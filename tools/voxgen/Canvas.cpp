@@ -71,4 +71,14 @@ double Noise(int x, int y, int z, int seed) {
     return (h & 0xFFFFFF) / static_cast<double>(0x1000000);
 }
 
+void Wheels(Canvas& m, int xR, std::initializer_list<int> axles, uint8_t tyre, uint8_t hub) {
+    for (int z0 : axles) {
+        for (int x : {0, xR}) {
+            m.Box(x, x, 0, 2, z0, z0 + 3, tyre);
+            m.Set(x, 0, z0, 0), m.Set(x, 0, z0 + 3, 0);
+            m.Box(x, x, 1, 1, z0 + 1, z0 + 2, hub);
+        }
+    }
+}
+
 } // namespace VoxGen

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,13 @@ private:
 /// A deterministic value in [0, 1) for a cell, for colour variation.
 double Noise(int x, int y, int z, int seed);
 
+/// Wheels on both sides (x = 0 and x = xR) for each axle starting at z0: four cells long, three
+/// high, the corners rounded off, a hub in the middle.
+void Wheels(Canvas& m, int xR, std::initializer_list<int> axles, uint8_t tyre, uint8_t hub);
+
 /// Every model of the game, drawn.
 std::vector<Canvas> AllModels();
+/// The models of the themed worlds (farm, downtown, harbour, park), drawn.
+std::vector<Canvas> ThemeModels();
 
 } // namespace VoxGen

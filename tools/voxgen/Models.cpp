@@ -10,18 +10,6 @@ namespace VoxGen {
 
 namespace {
 
-// Wheels on both sides (x = 0 and x = xR) for each axle starting at z0: four cells long, three
-// high, the corners rounded off, a hub in the middle.
-void Wheels(Canvas& m, int xR, std::initializer_list<int> axles, uint8_t tyre, uint8_t hub) {
-    for (int z0 : axles) {
-        for (int x : {0, xR}) {
-            m.Box(x, x, 0, 2, z0, z0 + 3, tyre);
-            m.Set(x, 0, z0, 0), m.Set(x, 0, z0 + 3, 0);
-            m.Box(x, x, 1, 1, z0 + 1, z0 + 2, hub);
-        }
-    }
-}
-
 Canvas House() {
     Canvas m("house");
     const uint8_t wall = m.Colour(0xF2E6CF), wallShade = m.Colour(0xE8D9BC), beam = m.Colour(0x8A5A3B);
@@ -485,6 +473,7 @@ std::vector<Canvas> AllModels() {
     models.push_back(Bush());
     models.push_back(TrafficCone());
     models.push_back(SmallHouse());
+    for (auto& m : ThemeModels()) models.push_back(std::move(m));
     return models;
 }
 

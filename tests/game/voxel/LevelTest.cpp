@@ -2,6 +2,7 @@
 // auto-break markers, static and dynamic voxel shapes, and the shipped level templates.
 #include "engine/scene/Layout.h"
 #include "game/gameplay/Bomb.h"
+#include "game/gameplay/LevelBoard.h"
 #include "game/gameplay/Obstacle.h"
 #include "game/gameplay/Stickman.h"
 #include "game/voxel/DynamicGroup.h"
@@ -215,9 +216,12 @@ TEST(ShippedLevels, EveryCatalogueLevelInitialisesWithEveryKindOfShape) {
         EXPECT_FALSE(level->nextLevel->GetNode()->ActiveSelf());
         for (Engine::Component* c : root->GetComponentsInChildren<Engine::Component>(true))
             kinds.insert(std::type_index(typeid(*c)));
-        // Driving through the whole level breaks everything there is.
-        for (float x = -16; x <= 16; x += 1)
-            for (float z = -18; z <= 14; z += 1) level->Interact({x, z}, 2);
+        // Driving over the whole board breaks everything there is.
+        auto* board = root->GetComponentInChildren<Vorn::LevelBoard>();
+        ASSERT_NE(board, nullptr);
+        const float cz = board->GetNode()->Position().z;
+        for (float x = -board->width / 2; x <= board->width / 2 + 1; x += 1)
+            for (float z = cz - board->depth / 2; z <= cz + board->depth / 2 + 1; z += 1) level->Interact({x, z}, 2);
         EXPECT_TRUE(level->shapes.empty());
     }
     for (std::type_index kind : {std::type_index(typeid(Vorn::StaticVox)), std::type_index(typeid(Vorn::StaticGroup)),
