@@ -10,11 +10,19 @@ namespace Engine {
 
 Node::Node(World* world, std::string name) : world_(world), name_(std::move(name)) {}
 
-Node::~Node() = default;
+Node::~Node() {
+    if (changedIndex_ >= 0) world_->changed_[static_cast<size_t>(changedIndex_)] = nullptr;
+}
 
 void Node::SetLayer(int layer) {
     assert(layer >= 0 && layer < 32 && "Node layers are numbered 0..31");
+    const int before = layer_;
     layer_ = std::clamp(layer, 0, 31);
+    if (layer_ != before) NoteChanged();
+}
+
+void Node::NoteChanged() {
+    if (watchers_ > 0 && changedIndex_ < 0) world_->ListChanged(*this);
 }
 
 void Node::SetActive(bool active) {
@@ -167,6 +175,7 @@ void Node::MarkTransformDirty() {
     if (worldDirty_) return; // descendants of a dirty node are dirty already
     worldDirty_ = true;
     ++worldVersion_;
+    NoteChanged();
     for (auto& c : children_) c->MarkTransformDirty();
 }
 
