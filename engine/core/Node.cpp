@@ -240,6 +240,8 @@ void Node::LookAt(Vec3 target, Vec3 up) {
 Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->node_ = this;
+    // Room for a level piece's few components at once rather than growing one at a time.
+    if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         world_->CreateComponent(*raw);
