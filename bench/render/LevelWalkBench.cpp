@@ -3,10 +3,11 @@
 // that drives over the level, and a share of the pieces moving every frame as loose pieces do
 // while the rest of the level stands still.
 //
-// Budget (one core, release): a frame's walk (culling, batching and instance data for both
-// cameras) at most 40 % of what it cost when every camera tested every renderer each frame:
-// 0.4 ms with 500 pieces moving. The draw calls and triangles are those of a walk that tests
-// every renderer (the counters show them).
+// Budget (one core, release): with 8,000 pieces broken loose, a frame's walk (culling, batching
+// and instance data for both cameras) at most 40 % of what it cost when every camera tested every
+// renderer each frame (0.44-0.49 ms then): 0.18 ms, with or without 500 of them moving. The draw
+// calls and triangles summed over 300 frames are those of a walk that tests every renderer
+// (BM_LambdaWalkTotals: 23,216 calls, 30,215,000 triangles).
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,7 +27,7 @@ namespace {
 
 using namespace Engine;
 
-constexpr double WALK_BUDGET_MS = 0.4;
+constexpr double WALK_BUDGET_MS = 0.18;
 
 /// Sets every piece that breaks off loose, where it is: the level as it looks after a while of
 /// play, its pieces scattered, each drawn by its own renderer.

@@ -163,8 +163,15 @@ void SettledRenderers::Rebuild(Cell& cell, uint64_t frame, std::vector<MeshRende
                 return x.geometry == state.geometry && x.material == m && x.layer == state.layer;
             });
             if (run == cell.runs.end()) {
-                cell.runs.push_back(
-                    {state.geometry, m, state.layer, m->StateVersion(), m->InstanceVersion(), {}, {}});
+                cell.runs.push_back({state.geometry,
+                                     m,
+                                     state.layer,
+                                     m->StateVersion(),
+                                     m->InstanceVersion(),
+                                     {},
+                                     {},
+                                     state.mesh->Geometry(),
+                                     mp});
                 run = std::prev(cell.runs.end());
             }
             const Vec2 off = state.uvBase + m->MainTextureOffset();

@@ -13,6 +13,7 @@
 #include "engine/render/detail/Frustum.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
         uint64_t stateVersion, instanceVersion; // of the material, when the run was made
         std::vector<InstanceData> instances;
         std::vector<Bounds> bounds; // world box of each instance's renderer
+        // Held so that the pointers above stay good even if the members let go within a frame.
+        std::shared_ptr<const MeshGeometry> keepGeometry;
+        std::shared_ptr<const Material> keepMaterial;
     };
 
     /// Brings the set up to date for the frame: renderers whose node changed leave it, those that
