@@ -11,11 +11,19 @@ namespace Engine {
 
 Node::Node(World* world, std::string name) : world_(world), name_(std::move(name)) {}
 
-Node::~Node() = default;
+Node::~Node() {
+    if (changedIndex_ >= 0) world_->changed_[static_cast<size_t>(changedIndex_)] = nullptr;
+}
 
 void Node::SetLayer(int layer) {
     VORN_ASSERT(layer >= 0 && layer < 32, "Node layers are numbered 0..31");
+    const int before = layer_;
     layer_ = std::clamp(layer, 0, 31);
+    if (layer_ != before) NoteChanged();
+}
+
+void Node::NoteChanged() {
+    if (watchers_ > 0 && changedIndex_ < 0) world_->ListChanged(*this);
 }
 
 void Node::SetActive(bool active) {
@@ -168,6 +176,7 @@ void Node::MarkTransformDirty() {
     if (worldDirty_) return; // descendants of a dirty node are dirty already
     worldDirty_ = true;
     ++worldVersion_;
+    NoteChanged();
     for (auto& c : children_) c->MarkTransformDirty();
 }
 
@@ -232,6 +241,8 @@ void Node::LookAt(Vec3 target, Vec3 up) {
 Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->node_ = this;
+    // Room for a level piece's few components at once rather than growing one at a time.
+    if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         world_->CreateComponent(*raw);

@@ -87,6 +87,19 @@ public:
     /// Increments whenever this node's world transform may have changed (own or an ancestor's).
     uint64_t TransformVersion() const;
 
+    // Watching: for whoever keeps state worked out from a node (the renderer's set of renderers
+    // that stood still). A watched node is listed with its world (World::TakeChangedNodes) at the
+    // first change after each look at its world transform: a move of its own or of an ancestor,
+    // a change of layer, or a change a component reports with NoteChanged. Calls nest.
+    void Watch() { ++watchers_; }
+    void Unwatch() {
+        assert(watchers_ > 0 && "Node::Unwatch without a matching Watch");
+        if (watchers_ > 0) --watchers_;
+    }
+    bool IsWatched() const { return watchers_ > 0; }
+    /// Something drawn or cached from this node changed (a component's mesh, say).
+    void NoteChanged();
+
     // Components.
     template <typename T, typename... Args> T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -161,6 +174,8 @@ private:
     mutable Mat4 localToWorld_;
     mutable bool worldDirty_ = true;
     mutable uint64_t worldVersion_ = 1;
+    int watchers_ = 0;
+    int changedIndex_ = -1; // place in the world's list of changed watched nodes
 };
 
 } // namespace Engine

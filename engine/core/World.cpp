@@ -309,6 +309,21 @@ void World::FlushDestroyed() {
     }
 }
 
+void World::ListChanged(Node& node) {
+    node.changedIndex_ = static_cast<int>(changed_.size());
+    changed_.push_back(&node);
+}
+
+void World::TakeChangedNodes(std::vector<Node*>& out) {
+    out.clear();
+    for (Node* n : changed_) {
+        if (n == nullptr) continue;
+        n->changedIndex_ = -1;
+        out.push_back(n);
+    }
+    changed_.clear();
+}
+
 void World::ForEachComponent(const std::function<void(Component&)>& fn) const {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i)

@@ -92,6 +92,10 @@ public:
             if (auto* t = dynamic_cast<T*>(c); t && IsLive(*c)) out.push_back(t);
         return out;
     }
+    /// Moves the watched nodes listed since the last call into `out` (replacing its contents), in
+    /// the order they changed; each is listed again at its next change (see Node::Watch).
+    void TakeChangedNodes(std::vector<Node*>& out);
+
     /// Every node of every scene, depth-first pre-order, scenes in order, persistent last.
     void VisitNodes(const std::function<bool(Node&)>& fn);
     int NodeCount() const { return nodeCount_; }
@@ -102,6 +106,7 @@ private:
     static bool IsLive(const Component& c) {
         return c.IsCreated() && !c.IsDestroying() && c.GetNode() && c.GetNode()->ActiveInHierarchy();
     }
+    void ListChanged(Node& node);
     void OnNodeActivated(Node& root);
     void OnNodeDeactivated(const std::vector<Node*>& nodes);
     void CreateComponent(Component& c);
@@ -112,6 +117,8 @@ private:
     void DestroyComponentNow(Component* c);
     template <typename Fn> void Walk(bool startNew, unsigned char hook, Fn&& fn);
 
+    // First, so that it outlives every node (a node leaves it when destroyed).
+    std::vector<Node*> changed_; // watched nodes that changed; destroyed ones read null
     std::vector<std::unique_ptr<SceneInstance>> scenes_;
     std::unique_ptr<SceneInstance> persistent_;
     std::vector<Component*> components_;

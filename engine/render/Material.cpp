@@ -37,6 +37,7 @@ Material& Material::operator=(const Material& other) {
     vectors_ = other.vectors_;
     textures_ = other.textures_;
     Touch();
+    ++instanceVersion_;
     return *this;
 }
 

@@ -32,12 +32,18 @@ public:
 
     /// "_Color", white by default.
     Color GetColor() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
+    void SetColor(Color c) {
+        color_ = c;
+        ++instanceVersion_;
+    }
     /// "_MainTex"; null samples white.
     const std::shared_ptr<Texture>& MainTexture() const { return mainTexture_; }
     void SetMainTexture(std::shared_ptr<Texture> texture);
     Vec2 MainTextureOffset() const { return mainOffset_; }
-    void SetMainTextureOffset(Vec2 offset) { mainOffset_ = offset; }
+    void SetMainTextureOffset(Vec2 offset) {
+        mainOffset_ = offset;
+        ++instanceVersion_;
+    }
 
     void SetFloat(const std::string& name, float value);
     float GetFloat(const std::string& name) const;
@@ -65,6 +71,8 @@ public:
 
     /// Changes whenever something that is not per-instance changes (shader, textures, properties).
     uint64_t StateVersion() const { return stateVersion_; }
+    /// Changes whenever the per-instance values change (colour, main texture offset).
+    uint64_t InstanceVersion() const { return instanceVersion_; }
     /// Hash of everything drawn from one batch's first material (not colour or main offset).
     uint64_t StateHash() const;
     /// Whether two materials draw identically apart from the per-instance colour and offset.
@@ -82,6 +90,7 @@ private:
     std::map<std::string, Vec4, std::less<>> vectors_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     uint64_t stateVersion_ = 1;
+    uint64_t instanceVersion_ = 1;
     mutable uint64_t hashVersion_ = 0;
     mutable uint64_t hash_ = 0;
 };

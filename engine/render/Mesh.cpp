@@ -161,6 +161,7 @@ void Mesh::RecalculateBounds() {
     }
     bounds_.center = (lo + hi) * 0.5f;
     bounds_.extents = (hi - lo) * 0.5f;
+    if (cached_) ++cachedEdits_;
 }
 
 const std::shared_ptr<const MeshGeometry>& Mesh::Geometry() const {

@@ -67,6 +67,10 @@ public:
     const Bounds& GetBounds() const { return bounds_; }
     void RecalculateBounds();
     uint64_t Version() const { return version_; }
+    /// Marks the mesh as drawn from a renderer's cache of what stands still; from then on every
+    /// edit of it counts in CachedEdits, which tells the cache to look again.
+    void MarkCached() const { cached_ = true; }
+    static uint64_t CachedEdits() { return cachedEdits_; }
 
     /// The shared geometry of the current content (null for a mesh with nothing to draw) and the
     /// texture coordinate offset that goes with it. Interned on first use after each edit.
@@ -77,7 +81,10 @@ public:
     }
 
 private:
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        if (cached_) ++cachedEdits_;
+    }
 
     std::vector<Vec3> positions_;
     std::vector<Vec3> normals_;
@@ -87,6 +94,8 @@ private:
     Bounds bounds_;
     uint64_t version_ = 1;
 
+    mutable bool cached_ = false;
+    static inline uint64_t cachedEdits_ = 0;
     mutable uint64_t geometryVersion_ = 0;
     mutable std::shared_ptr<const MeshGeometry> geometry_;
     mutable Vec2 uvOffset_;

@@ -2,6 +2,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/Node.h"
+#include "engine/render/SettledRenderers.h"
 #include "engine/render/detail/Registry.h"
 
 namespace Engine {
@@ -12,6 +13,11 @@ detail::Registry<MeshRenderer>& Renderers() {
     return r;
 }
 } // namespace
+
+detail::Registry<MeshRenderer>& MeshRenderer::UnsettledList() {
+    static detail::Registry<MeshRenderer> r;
+    return r;
+}
 
 void FirstMaterialSlot::Set(std::shared_ptr<Material> material) {
     if (!materials_) return;
@@ -29,10 +35,28 @@ void MeshRenderer::DeclareType(TypeBuilder<MeshRenderer>& t) {
         .Field("allowOcclusionWhenDynamic", &MeshRenderer::allowOcclusionWhenDynamic);
 }
 
-MeshRenderer::~MeshRenderer() { Renderers().Remove(slot_); }
+MeshRenderer::~MeshRenderer() {
+    if (settled_) settled_->Forget(*this);
+    Renderers().Remove(slot_);
+    UnsettledList().Remove(unsettledSlot_);
+}
 
-void MeshRenderer::OnEnable() { Renderers().Add(this, slot_); }
-void MeshRenderer::OnDisable() { Renderers().Remove(slot_); }
+void MeshRenderer::OnEnable() {
+    Renderers().Add(this, slot_);
+    if (!settled_) UnsettledList().Add(this, unsettledSlot_);
+}
+
+void MeshRenderer::OnDisable() {
+    if (settled_) settled_->Evict(*this);
+    Renderers().Remove(slot_);
+    UnsettledList().Remove(unsettledSlot_);
+}
+
+void MeshRenderer::Unsettle() {
+    if (!settled_) return;
+    settled_->Evict(*this);
+    UnsettledList().Add(this, unsettledSlot_);
+}
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers().Items(); }
 
@@ -40,11 +64,13 @@ void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     if (materials_.empty()) materials_.push_back(std::move(material));
     else materials_[0] = std::move(material);
     ownMaterials_ = false;
+    Unsettle();
 }
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
     ownMaterials_ = false;
+    Unsettle();
 }
 
 const std::vector<std::shared_ptr<Material>>& MeshRenderer::Materials() {
@@ -52,6 +78,7 @@ const std::vector<std::shared_ptr<Material>>& MeshRenderer::Materials() {
         for (auto& m : materials_)
             if (m) m = Material::Copy(*m);
         ownMaterials_ = true;
+        Unsettle();
     }
     return materials_;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Node.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/BuiltinMeshes.h"
@@ -26,6 +27,11 @@
 
 namespace Engine {
 
+class SettledRenderers;
+namespace detail {
+template <typename T> class Registry;
+}
+
 class MeshFilter : public Component {
 public:
     MeshFilter() { ++changes_; }
@@ -36,10 +42,16 @@ public:
     void SetSharedMesh(std::shared_ptr<Mesh> mesh) {
         mesh_ = std::move(mesh);
         ++changes_;
+        if (GetNode()) GetNode()->NoteChanged();
     }
     /// Counts filters made, destroyed and given another mesh: while it stands still, every
     /// renderer still draws the mesh it found last.
     static uint64_t Changes() { return changes_; }
+
+protected:
+    // A filter that comes or goes changes what its node's renderer draws.
+    void OnEnable() override { GetNode()->NoteChanged(); }
+    void OnDisable() override { GetNode()->NoteChanged(); }
 
 private:
     std::shared_ptr<Mesh> mesh_;
@@ -129,6 +141,12 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class SettledRenderers;
+    /// Enabled renderers that are in no renderer's set of those standing still.
+    static detail::Registry<MeshRenderer>& UnsettledList();
+    /// Leaves the set of renderers standing still, if in one (its materials changed).
+    void Unsettle();
+
     std::vector<std::shared_ptr<Material>> materials_;
     FirstMaterialSlot firstMaterial_{&materials_};
     bool ownMaterials_ = false;
@@ -140,6 +158,11 @@ private:
     mutable Handle<MeshFilter> filter_;
     mutable DrawState draw_;
     int slot_ = -1;
+    int unsettledSlot_ = -1;
+    SettledRenderers* settled_ = nullptr; // the set this one stands in, or null
+    int settledCell_ = -1, settledIndex_ = -1;
+    uint64_t stillVersion_ = 0; // node's transform version when it was last seen still
+    int stillFrames_ = 0;
 };
 
 } // namespace Engine

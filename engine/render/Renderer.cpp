@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/detail/Frustum.h"
 
 #include <algorithm>
 
@@ -20,35 +21,6 @@ namespace Engine {
 namespace {
 
 constexpr size_t HISTORY_LIMIT = 1u << 16;
-
-struct Plane {
-    Vec3 n;
-    float d;
-};
-
-// Gribb-Hartmann: the six planes of clip space pulled back through the view-projection matrix.
-void FrustumPlanes(const Mat4& m, Plane out[6]) {
-    auto row = [&](int r) { return Vec4(m.At(r, 0), m.At(r, 1), m.At(r, 2), m.At(r, 3)); };
-    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    Vec4 p[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
-                 {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w}, {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
-                 {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w}, {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
-    for (int i = 0; i < 6; ++i) {
-        Vec3 n = p[i].Xyz();
-        float len = n.Length();
-        if (len < 1e-12f) len = 1;
-        out[i] = {n / len, p[i].w / len};
-    }
-}
-
-bool Visible(const Bounds& b, const Plane planes[6]) {
-    for (int i = 0; i < 6; ++i) {
-        const Plane& p = planes[i];
-        float r = b.extents.x * std::fabs(p.n.x) + b.extents.y * std::fabs(p.n.y) + b.extents.z * std::fabs(p.n.z);
-        if (Vec3::Dot(p.n, b.center) + p.d + r < 0) return false;
-    }
-    return true;
-}
 
 uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
 
@@ -74,7 +46,7 @@ template <typename T> void EachHook(Camera& camera, T&& fn) {
 } // namespace
 
 RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend, AssetStore* assets)
-    : world_(world), backend_(std::move(backend)), assets_(assets) {
+    : world_(world), backend_(std::move(backend)), assets_(assets), settled_(world) {
     if (!backend_) backend_ = CreateNullBackend();
 }
 
@@ -129,6 +101,7 @@ FrameStats RenderSystem::DrawFrame() {
         light->Publish();
     backend_->BeginFrame(Screen::Width(), Screen::Height());
     ++frame_;
+    settled_.BeginFrame(frame_, moving_);
 
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::AllCameras())
@@ -169,8 +142,7 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
     const Mat4 view = camera.WorldToCameraMatrix();
     const Mat4 proj = camera.ProjectionMatrix();
     const Mat4 viewProj = proj * view;
-    Plane planes[6];
-    FrustumPlanes(viewProj, planes);
+    const detail::Frustum frustum(viewProj);
 
     batchCount_ = 0;
     batchIndex_.clear();
@@ -184,13 +156,34 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
     const Material* lastMaterial = nullptr;
     int lastBatch = -1;
 
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        // The first camera of the frame works out each renderer's state, the others reuse it.
+    // The renderers that stand still, a cell at a time, their instance data as it stands.
+    const SettledRenderers::Run* lastRun = nullptr;
+    settled_.Collect(frustum, static_cast<uint32_t>(mask),
+                     [&](const SettledRenderers::Run& run, const InstanceData* data, size_t n) {
+                         if (&run != lastRun) {
+                             lastRun = &run;
+                             const Material* m = run.material;
+                             const Shader* shader = replacement ? replacement : m->GetShader().get();
+                             if (!shader || (replacement && !tag.empty() &&
+                                             (!m->GetShader() || !m->GetShader()->HasTag(tag))))
+                                 lastBatch = -1;
+                             else
+                                 lastBatch = BatchFor(shader, *m, run.geometry, m->RenderQueue());
+                             lastGeometry = nullptr;
+                         }
+                         if (lastBatch < 0) return;
+                         auto& instances = batches_[static_cast<size_t>(lastBatch)].instances;
+                         instances.insert(instances.end(), data, data + n);
+                         stats.instances += static_cast<int>(n);
+                     });
+    lastBatch = -1;
+
+    // The others, each tested on its own. The state was worked out for this frame at its start.
+    for (MeshRenderer* r : moving_) {
         const MeshRenderer::DrawState& state = r->StateForFrame(frame_);
-        if (!state.mesh || state.world != &world_) continue;
         if (((static_cast<uint32_t>(mask) >> state.layer) & 1u) == 0) continue;
         const Bounds& wb = state.bounds;
-        if (!Visible(wb, planes)) continue;
+        if (!frustum.Visible(wb)) continue;
         const MeshGeometry* geometry = state.geometry;
         const Mat4& model = r->GetNode()->LocalToWorld();
         const Vec2 uvBase = state.uvBase;

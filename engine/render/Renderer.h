@@ -8,6 +8,7 @@
 #include "engine/core/MainLoop.h"
 #include "engine/render/InstancedDrawSource.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SettledRenderers.h"
 
 #include <filesystem>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     FrameStats MedianStats() const;
 
     RenderBackend& Backend() { return *backend_; }
+    /// The renderers standing still, culled by cell (see SettledRenderers).
+    const SettledRenderers& Settled() const { return settled_; }
     bool IsNull() const { return backend_->IsNull(); }
 
 private:
@@ -92,6 +95,9 @@ private:
         InstancedDraw draw;
     };
     std::vector<SourceDraw> sourceDraws_;
+
+    SettledRenderers settled_;
+    std::vector<MeshRenderer*> moving_; // this frame's renderers outside the settled set
 
     uint64_t frame_ = 0; // frames drawn, for the renderers' per-frame draw state
     FrameStats last_;
