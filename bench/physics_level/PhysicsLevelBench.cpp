@@ -45,7 +45,7 @@ struct Lambda : Vorn::HeadlessVoxelWorld {
         loop.SetFixedFrameTime(1.0 / 60.0);
         physics = loop.GetSystem<Engine::PhysicsWorld>();
         Engine::Node* screen = loop.GetWorld().CreateNode("Screen");
-        Engine::Node* root = Engine::Instantiate("Levels/Lambda", screen);
+        Engine::Node* root = Engine::Instantiate("Levels/Dev/Lambda", screen);
         level = root ? root->GetComponent<Vorn::Level>() : nullptr;
         if (level == nullptr) return;
         gameplay->SetLevel(level);
@@ -63,7 +63,7 @@ struct Lambda : Vorn::HeadlessVoxelWorld {
 void BM_LambdaIdleStep(benchmark::State& state) {
     Lambda lambda;
     if (lambda.level == nullptr) {
-        state.SkipWithError("Levels/Lambda did not load");
+        state.SkipWithError("Levels/Dev/Lambda did not load");
         return;
     }
     lambda.Settle(200); // four seconds: whatever fell at the start has come to rest
@@ -76,7 +76,7 @@ BENCHMARK(BM_LambdaIdleStep)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 void BM_LambdaSwirlStep(benchmark::State& state) {
     Lambda lambda;
     if (lambda.level == nullptr) {
-        state.SkipWithError("Levels/Lambda did not load");
+        state.SkipWithError("Levels/Dev/Lambda did not load");
         return;
     }
     // The tornado: a kinematic body that drives through the loose pieces.

@@ -49,7 +49,7 @@ struct LambdaScene : Vorn::HeadlessVoxelWorld {
         : HeadlessVoxelWorld(VORN_ASSETS_DIR, LogLevel::Error), renderer(loop.GetWorld(), nullptr, nullptr) {
         loop.SetFixedFrameTime(1.0 / 60.0);
         Node* screen = loop.GetWorld().CreateNode("Screen");
-        Node* root = Instantiate("Levels/Lambda", screen);
+        Node* root = Instantiate("Levels/Dev/Lambda", screen);
         level = root ? root->GetComponent<Vorn::Level>() : nullptr;
         if (level == nullptr) return;
         gameplay->SetLevel(level);
@@ -120,7 +120,7 @@ struct LambdaScene : Vorn::HeadlessVoxelWorld {
 void BM_LambdaWalk(benchmark::State& state) {
     LambdaScene scene(static_cast<int>(state.range(0)));
     if (scene.level == nullptr) {
-        state.SkipWithError("Levels/Lambda did not load");
+        state.SkipWithError("Levels/Dev/Lambda did not load");
         return;
     }
     const std::vector<Node*> movers = scene.Movers(static_cast<int>(state.range(1)));
@@ -148,7 +148,7 @@ BENCHMARK(BM_LambdaWalk)
 void BM_LambdaWalkTotals(benchmark::State& state) {
     LambdaScene scene(8000);
     if (scene.level == nullptr) {
-        state.SkipWithError("Levels/Lambda did not load");
+        state.SkipWithError("Levels/Dev/Lambda did not load");
         return;
     }
     const std::vector<Node*> movers = scene.Movers(500);

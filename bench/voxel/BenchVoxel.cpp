@@ -182,10 +182,10 @@ void BM_LargestLevelInit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine::Node* screen = world.loop.GetWorld().CreateNode("Screen");
-        Engine::Node* root = Engine::Instantiate("Levels/Lambda", screen);
+        Engine::Node* root = Engine::Instantiate("Levels/Dev/Lambda", screen);
         auto* level = root ? root->GetComponent<Vorn::Level>() : nullptr;
         if (level == nullptr) {
-            state.SkipWithError("Levels/Lambda did not load");
+            state.SkipWithError("Levels/Dev/Lambda did not load");
             break;
         }
         world.gameplay->SetLevel(level);
