@@ -124,7 +124,9 @@ EMSCRIPTEN_KEEPALIVE const char* vorn_status() {
         s.update(VornApp::TakeSnapshot("status"));
         const auto& frames = rt->game->Loop().FrameTimes();
         s["frameMsP50"] = frames.Percentile(0.5);
+        s["frameMsP90"] = frames.Percentile(0.9);
         s["frameMsP99"] = frames.Percentile(0.99);
+        s["frameMsMax"] = frames.Max();
         s["navAgents"] = NavigationState();
     }
     rt->status = s.dump();

@@ -40,7 +40,7 @@ try {
       const startFrame = s.frame ?? 0;
       await sleep(seconds * 1000);
       s = await status();
-      const result = { renderer, seconds, frames: (s.frame ?? 0) - startFrame, frameMsP50: s.frameMsP50, frameMsP99: s.frameMsP99,
+      const result = { renderer, seconds, frames: (s.frame ?? 0) - startFrame, frameMsP50: s.frameMsP50, frameMsP90: s.frameMsP90, frameMsP99: s.frameMsP99, frameMsMax: s.frameMsMax,
         level: s.profile?.level, scenes: s.scenes, errors: s.errors };
       console.log(JSON.stringify(result));
       if (!(s.scenes ?? []).includes('Gameplay') || (s.errors ?? []).length) failed = true;
