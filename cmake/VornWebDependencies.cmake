@@ -29,6 +29,5 @@ vorn_web_library(PkgConfig::SDL2_MIXER INCLUDES ${_web_include}/SDL2 LIBS ${_web
 vorn_web_library(PkgConfig::EPOXY INCLUDES ${CMAKE_SOURCE_DIR}/platform/web/include)
 vorn_web_library(Vorn::Bullet INCLUDES ${_web_include}/bullet
   LIBS ${_web_lib}/libBulletDynamics.a ${_web_lib}/libBulletCollision.a ${_web_lib}/libLinearMath.a)
-# Recast/Detour has no source package to build from: only its headers (librecast-dev) are used,
-# and engine/nav picks its browser backend.
-vorn_web_library(Vorn::Recast INCLUDES ${_web_include}/recastnavigation)
+# Recast/Detour has no source package to build from: engine/nav's browser backend reaches the
+# WebAssembly port that the page loads instead, and no target stands for it here.

@@ -6,6 +6,9 @@
 #include "app/vorn/Snapshot.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/Node.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavWorld.h"
 #include "platform/web/DataSync.h"
 
 #include <algorithm>
@@ -24,8 +27,9 @@ extern "C" void vorn_include_audio_helpers(); // library_vorn.js
 namespace {
 
 constexpr const char* ASSETS_FOLDER = "/assets";
-/// Frame times kept for the page's p50 / p99 (the last minute at 60 fps).
-constexpr std::size_t FRAME_WINDOW = 3600;
+/// The page's address may carry these options as ?renderer=null&autoplay&seed=3 (for measuring
+/// and testing); any other name is refused with a log line.
+constexpr const char* PAGE_OPTIONS[] = {"renderer", "autoplay", "seed", "fixed-dt", "dev"};
 
 struct WebRuntime {
     VornApp::Options options;
@@ -37,11 +41,43 @@ struct WebRuntime {
 
 WebRuntime* g_runtime = nullptr;
 
-float Percentile(std::vector<float> v, double q) {
-    if (v.empty()) return 0;
-    const auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-    return v[k];
+// The options in the page's address, as command-line words ("--renderer", "null", ...).
+std::vector<std::string> PageArguments() {
+    char* text = emscripten_run_script_string(
+        "(function () { var out = []; new URLSearchParams(location.search).forEach(function (v, k) {"
+        " out.push(k, v); }); return JSON.stringify(out); })()");
+    std::vector<std::string> args;
+    const nlohmann::json pairs = nlohmann::json::parse(text ? text : "[]", nullptr, false);
+    if (!pairs.is_array()) return args;
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const std::string name = pairs[i].is_string() ? pairs[i].get<std::string>() : "";
+        const std::string value = pairs[i + 1].is_string() ? pairs[i + 1].get<std::string>() : "";
+        if (std::find(std::begin(PAGE_OPTIONS), std::end(PAGE_OPTIONS), name) == std::end(PAGE_OPTIONS)) {
+            Log::Warning(Str("The page option '", name,
+                             "' is not one of renderer, autoplay, seed, fixed-dt, dev; ignored"));
+            continue;
+        }
+        args.push_back("--" + name);
+        if (!value.empty()) args.push_back(value);
+    }
+    return args;
+}
+
+// Every navigation agent: where it is, whether it stands on a mesh and walks a path.
+nlohmann::json NavigationState() {
+    nlohmann::json agents = nlohmann::json::array();
+    const Engine::NavWorld* nav = Engine::NavWorld::Current();
+    if (!nav) return agents;
+    for (const Engine::NavMeshAgent* a : nav->Agents()) {
+        const Engine::Node* n = a->GetNode();
+        const Engine::Vec3 p = n->Position();
+        agents.push_back({{"name", n->Name()},
+                          {"position", {p.x, p.y, p.z}},
+                          {"onMesh", a->IsOnNavMesh()},
+                          {"hasPath", a->HasPath()},
+                          {"speed", a->Velocity().Length()}});
+    }
+    return agents;
 }
 
 void RunFrame(void* arg) {
@@ -86,10 +122,12 @@ EMSCRIPTEN_KEEPALIVE const char* vorn_status() {
     s["started"] = rt->game != nullptr;
     if (rt->game) {
         s.update(VornApp::TakeSnapshot("status"));
-        std::vector<float> frames = rt->game->Loop().FrameTimesMs();
-        if (frames.size() > FRAME_WINDOW) frames.erase(frames.begin(), frames.end() - FRAME_WINDOW);
-        s["frameMsP50"] = Percentile(frames, 0.5);
-        s["frameMsP99"] = Percentile(frames, 0.99);
+        const auto& frames = rt->game->Loop().FrameTimes();
+        s["frameMsP50"] = frames.Percentile(0.5);
+        s["frameMsP90"] = frames.Percentile(0.9);
+        s["frameMsP99"] = frames.Percentile(0.99);
+        s["frameMsMax"] = frames.Max();
+        s["navAgents"] = NavigationState();
     }
     rt->status = s.dump();
     return rt->status.c_str();
@@ -104,6 +142,12 @@ int main() {
     rt->logSink = Log::AddSink([rt](Engine::LogLevel level, const std::string& text) {
         if (level == Engine::LogLevel::Error && rt->errors.size() < 100) rt->errors.push_back(text);
     });
+    VornApp::ParseResult parsed = VornApp::ParseOptions(PageArguments());
+    if (parsed.error.empty())
+        rt->options = parsed.options;
+    else
+        Log::Warning(
+            Str("The page's options were not understood (", parsed.error, "); playing with the defaults"));
     rt->options.assetsDir = ASSETS_FOLDER;
     rt->options.dataDir = Platform::Web::DATA_FOLDER;
     double cssWidth = 0, cssHeight = 0;

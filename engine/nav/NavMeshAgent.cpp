@@ -6,9 +6,6 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavWorld.h"
 
-#include <DetourCrowd.h>
-#include <DetourNavMeshQuery.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +20,9 @@ void NavMeshAgent::OnEnable() {
         w->Register(*this);
     } else {
         static bool warned = false;
-        if (!warned) Log::Error("Navigation agents need the navigation system: call Engine::InstallNavigation on the main loop");
+        if (!warned)
+            Log::Error("Navigation agents need the navigation system: call Engine::InstallNavigation on the "
+                       "main loop");
         warned = true;
     }
 }
@@ -33,19 +32,18 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::SetDestination(Vec3 p) {
-    if (!world_ || crowdIndex_ < 0) return false;
-    dtCrowd& crowd = *world_->CrowdOf(surface_)->crowd;
+    detail::NavCrowd* crowd = world_ ? world_->CrowdOfAgent(*this) : nullptr;
+    if (!crowd) return false;
     const float reach = radius * 4 + 2;
-    const float extents[3] = {reach, height * 2 + 2, reach};
-    dtPolyRef ref = 0;
-    float nearest[3];
-    if (dtStatusFailed(surface_->Query()->findNearestPoly(&p.x, extents, crowd.getFilter(0), &ref, nearest)) || !ref)
-        return false;
-    destination_ = {nearest[0], nearest[1], nearest[2]};
+    const Vec3 extents{reach, height * 2 + 2, reach};
+    Vec3 nearest;
+    const bool found = stopped_ ? surface_->Mesh()->Nearest(p, extents, nearest)
+                                : crowd->RequestTarget(crowdIndex_, p, extents, nearest);
+    if (!found) return false;
+    destination_ = nearest;
     request_ = Request::Destination;
     arrived_ = false;
     stuckTime_ = 0;
-    if (!stopped_) crowd.requestMoveTarget(crowdIndex_, ref, nearest);
     return true;
 }
 
@@ -63,8 +61,8 @@ void NavMeshAgent::SetVelocity(Vec3 v) {
 }
 
 Vec3 NavMeshAgent::Velocity() const {
-    if (world_ && crowdIndex_ >= 0)
-        if (const dtCrowdAgent* ag = world_->State(*this)) return {ag->vel[0], ag->vel[1], ag->vel[2]};
+    if (const detail::NavCrowd* crowd = world_ ? world_->CrowdOfAgent(*this) : nullptr)
+        return crowd->State(crowdIndex_).velocity;
     return {};
 }
 

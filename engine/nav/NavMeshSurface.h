@@ -86,8 +86,7 @@ public:
     double LastBuildMs() const { return buildMs_; }
 
     // Internal: used by the navigation system.
-    dtNavMesh* Mesh() const { return mesh_.get(); }
-    dtNavMeshQuery* Query() const { return query_.get(); }
+    detail::NavMeshData* Mesh() const { return mesh_.get(); }
 
 protected:
     void OnEnable() override;
@@ -95,7 +94,6 @@ protected:
 
 private:
     void CollectGeometry(std::vector<Vec3>& positions, std::vector<int32_t>& indices) const;
-    bool Nearest(Vec3 p, Vec3 extents, uint64_t& ref, Vec3& out) const;
 
     int layerMask = -1;
     NavCollectGeometry useGeometry = NavCollectGeometry::PhysicsColliders;
@@ -109,7 +107,6 @@ private:
     NavPartition partition = NavPartition::Monotone;
 
     detail::NavMeshPtr mesh_;
-    detail::NavQueryPtr query_;
     int triangles_ = 0;
     int polygons_ = 0;
     double buildMs_ = 0;

@@ -9,9 +9,6 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/WanderBehavior.h"
 
-#include <DetourCrowd.h>
-#include <DetourNavMeshQuery.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,8 +24,8 @@ constexpr float ARRIVAL_DISTANCE = 0.1f;
 constexpr float STUCK_SECONDS = 1.0f;
 constexpr float STUCK_SPEED = 0.05f;
 
-dtCrowdAgentParams ParamsOf(NavMeshAgent& a) {
-    dtCrowdAgentParams p{};
+detail::NavAgentParams ParamsOf(const NavMeshAgent& a) {
+    detail::NavAgentParams p;
     p.radius = a.Radius();
     p.height = a.Height();
     p.maxAcceleration = a.Acceleration();
@@ -36,22 +33,12 @@ dtCrowdAgentParams ParamsOf(NavMeshAgent& a) {
     p.collisionQueryRange = std::max(a.Radius() * 12.0f, 1.0f);
     p.pathOptimizationRange = std::max(a.Radius() * 30.0f, 5.0f);
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (a.Avoidance()) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
-    p.userData = &a;
+    p.avoidance = a.Avoidance();
     return p;
 }
 
-Vec3 Ground(const NavMeshAgent& a) { return a.GetNode()->Position() - Vec3{0, a.BaseOffset(), 0}; }
-
-void SetVelocities(dtCrowdAgent& ag, Vec3 v) {
-    for (float* dst : {ag.vel, ag.dvel, ag.nvel}) {
-        dst[0] = v.x;
-        dst[1] = v.y;
-        dst[2] = v.z;
-    }
+Vec3 Ground(const NavMeshAgent& a) {
+    return a.GetNode()->Position() - Vec3{0, a.BaseOffset(), 0};
 }
 
 } // namespace
@@ -136,11 +123,13 @@ void NavWorld::SurfaceChanged(NavMeshSurface& s) {
 void NavWorld::Recreate(Crowd& c, int capacity, float maxRadius) {
     std::vector<NavMeshAgent*> members = std::move(c.members);
     c.members.clear();
-    for (NavMeshAgent* a : members) a->crowdIndex_ = -1;
-    c.crowd.reset(dtAllocCrowd());
+    for (NavMeshAgent* a : members)
+        a->crowdIndex_ = -1;
+    c.crowd.reset();
+    if (detail::NavMeshData* mesh = c.surface->Mesh()) c.crowd = mesh->CreateCrowd(capacity, maxRadius);
     c.capacity = capacity;
     c.maxRadius = maxRadius;
-    if (!c.crowd || !c.crowd->init(capacity, maxRadius, c.surface->Mesh())) {
+    if (!c.crowd) {
         Log::Error(Str("Navigation: no crowd for ", capacity, " agents could be set up on '",
                        c.surface->GetNode()->Name(), "'"));
         c.crowd.reset();
@@ -159,25 +148,20 @@ bool NavWorld::TryAttach(NavMeshAgent& a, Vec3 position) {
         Crowd* c = CrowdOf(s);
         if (!c || !c->crowd) continue;
         const float reach = std::max(a.Radius() * 2, 0.5f);
-        const float extents[3] = {reach, std::max(a.Height(), 1.0f), reach};
-        dtPolyRef ref = 0;
-        float nearest[3];
-        if (dtStatusFailed(s->Query()->findNearestPoly(&position.x, extents, c->crowd->getFilter(0), &ref, nearest)) ||
-            !ref)
-            continue;
+        Vec3 nearest;
+        if (!s->Mesh()->Nearest(position, {reach, std::max(a.Height(), 1.0f), reach}, nearest)) continue;
         if (static_cast<int>(c->members.size()) >= c->capacity || a.Radius() > c->maxRadius) {
             Recreate(*c, std::max(c->capacity * 2, INITIAL_CAPACITY), std::max(c->maxRadius, a.Radius()));
             if (!c->crowd) continue;
         }
-        dtCrowdAgentParams params = ParamsOf(a);
-        int index = c->crowd->addAgent(nearest, &params);
+        int index = c->crowd->AddAgent(nearest, ParamsOf(a));
         if (index < 0) continue;
         a.crowdIndex_ = index;
         a.surface_ = s;
         c->members.push_back(&a);
         ApplyRequest(a);
         Node* n = a.GetNode();
-        n->SetPosition(Vec3{nearest[0], nearest[1], nearest[2]} + Vec3{0, a.BaseOffset(), 0});
+        n->SetPosition(nearest + Vec3{0, a.BaseOffset(), 0});
         a.version_ = n->TransformVersion();
         return true;
     }
@@ -187,7 +171,7 @@ bool NavWorld::TryAttach(NavMeshAgent& a, Vec3 position) {
 void NavWorld::Detach(NavMeshAgent& a) {
     if (a.crowdIndex_ < 0) return;
     if (Crowd* c = CrowdOf(a.surface_); c && c->crowd) {
-        c->crowd->removeAgent(a.crowdIndex_);
+        c->crowd->RemoveAgent(a.crowdIndex_);
         c->members.erase(std::remove(c->members.begin(), c->members.end(), &a), c->members.end());
     }
     a.crowdIndex_ = -1;
@@ -197,44 +181,33 @@ void NavWorld::Detach(NavMeshAgent& a) {
 // ---------------------------------------------------------------------------------------------
 // Requests
 
-const dtCrowdAgent* NavWorld::State(const NavMeshAgent& a) const {
+detail::NavCrowd* NavWorld::CrowdOfAgent(const NavMeshAgent& a) const {
     if (a.crowdIndex_ < 0) return nullptr;
     for (const auto& c : crowds_)
-        if (c->surface == a.surface_ && c->crowd) return c->crowd->getAgent(a.crowdIndex_);
+        if (c->surface == a.surface_) return c->crowd.get();
     return nullptr;
 }
 
-dtCrowdAgent* NavWorld::EditableState(NavMeshAgent& a) {
-    Crowd* c = a.crowdIndex_ >= 0 ? CrowdOf(a.surface_) : nullptr;
-    return c && c->crowd ? c->crowd->getEditableAgent(a.crowdIndex_) : nullptr;
-}
-
 void NavWorld::ApplyRequest(NavMeshAgent& a) {
-    Crowd* c = CrowdOf(a.surface_);
-    if (!c || !c->crowd || a.crowdIndex_ < 0) return;
-    dtCrowd& crowd = *c->crowd;
-    dtCrowdAgent* ag = crowd.getEditableAgent(a.crowdIndex_);
+    detail::NavCrowd* crowd = CrowdOfAgent(a);
+    if (!crowd) return;
+    const int i = a.crowdIndex_;
     using Request = NavMeshAgent::Request;
     const bool halt = a.stopped_ || a.request_ == Request::None || (a.request_ == Request::Destination && a.arrived_);
     if (halt) {
-        crowd.resetMoveTarget(a.crowdIndex_);
-        SetVelocities(*ag, {});
+        crowd->ResetTarget(i);
+        crowd->SetVelocity(i, {});
         return;
     }
     if (a.request_ == Request::Velocity) {
-        crowd.requestMoveVelocity(a.crowdIndex_, &a.velocity_.x);
-        SetVelocities(*ag, a.velocity_); // at once: a joystick does not wait for acceleration
+        crowd->RequestVelocity(i, a.velocity_);
+        crowd->SetVelocity(i, a.velocity_); // at once: a joystick does not wait for acceleration
         return;
     }
-    const float extents[3] = {0.5f, a.Height(), 0.5f};
-    dtPolyRef ref = 0;
-    float nearest[3];
-    if (dtStatusSucceed(a.surface_->Query()->findNearestPoly(&a.destination_.x, extents, crowd.getFilter(0), &ref, nearest)) &&
-        ref) {
-        crowd.requestMoveTarget(a.crowdIndex_, ref, nearest);
-    } else {
+    Vec3 snapped;
+    if (!crowd->RequestTarget(i, a.destination_, {0.5f, a.Height(), 0.5f}, snapped)) {
         a.arrived_ = true;
-        crowd.resetMoveTarget(a.crowdIndex_);
+        crowd->ResetTarget(i);
     }
 }
 
@@ -245,36 +218,28 @@ void NavWorld::PushParameters(NavMeshAgent& a) {
         Recreate(*c, c->capacity, a.Radius());
         return;
     }
-    dtCrowdAgentParams params = ParamsOf(a);
-    c->crowd->updateAgentParameters(a.crowdIndex_, &params);
+    c->crowd->UpdateParameters(a.crowdIndex_, ParamsOf(a));
 }
 
 float NavWorld::Remaining(const NavMeshAgent& a) const {
-    const dtCrowdAgent* ag = State(a);
-    if (!ag) return 0;
-    Vec3 pos{ag->npos[0], ag->npos[1], ag->npos[2]};
-    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) return Vec3::Distance(pos, a.destination_);
-    float d = 0;
-    Vec3 prev = pos;
-    for (int i = 0; i < ag->ncorners; ++i) {
-        Vec3 corner{ag->cornerVerts[3 * i], ag->cornerVerts[3 * i + 1], ag->cornerVerts[3 * i + 2]};
-        d += Vec3::Distance(prev, corner);
-        prev = corner;
-    }
-    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-        d += Vec3::Distance(prev, {ag->targetPos[0], ag->targetPos[1], ag->targetPos[2]});
-    return d;
+    const detail::NavCrowd* crowd = CrowdOfAgent(a);
+    if (!crowd) return 0;
+    const float along = crowd->RemainingPath(a.crowdIndex_);
+    if (along >= 0) return along;
+    return Vec3::Distance(crowd->State(a.crowdIndex_).position, a.destination_);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Per frame
 
 void NavWorld::WriteNode(NavMeshAgent& a, float dt) {
-    const dtCrowdAgent* ag = State(a);
-    if (!ag || !ag->active) return;
+    const detail::NavCrowd* crowd = CrowdOfAgent(a);
+    if (!crowd) return;
+    const detail::NavAgentState ag = crowd->State(a.crowdIndex_);
+    if (!ag.active) return;
     Node* n = a.GetNode();
-    n->SetPosition(Vec3{ag->npos[0], ag->npos[1], ag->npos[2]} + Vec3{0, a.BaseOffset(), 0});
-    Vec3 flat{ag->vel[0], 0, ag->vel[2]};
+    n->SetPosition(ag.position + Vec3{0, a.BaseOffset(), 0});
+    Vec3 flat{ag.velocity.x, 0, ag.velocity.z};
     if (a.UpdateRotation() && dt > 0 && flat.Length() > 0.1f) {
         float target = std::atan2(flat.x, flat.z) * RAD2DEG;
         float current = n->EulerAngles().y;
@@ -285,10 +250,10 @@ void NavWorld::WriteNode(NavMeshAgent& a, float dt) {
     a.version_ = n->TransformVersion();
 
     if (a.request_ != NavMeshAgent::Request::Destination || a.arrived_) return;
-    const bool failed = ag->targetState == DT_CROWDAGENT_TARGET_FAILED;
-    const bool valid = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+    const bool failed = ag.target == detail::NavTargetState::Failed;
+    const bool valid = ag.target == detail::NavTargetState::Valid;
     const bool there = valid && Remaining(a) <= std::max(a.StoppingDistance(), ARRIVAL_DISTANCE);
-    const float speedNow = Vec3{ag->vel[0], ag->vel[1], ag->vel[2]}.Length();
+    const float speedNow = ag.velocity.Length();
     a.stuckTime_ = valid && speedNow < STUCK_SPEED ? a.stuckTime_ + dt : 0.0f;
     if (failed || there || a.stuckTime_ >= STUCK_SECONDS) {
         a.arrived_ = true;
@@ -311,7 +276,7 @@ void NavWorld::Update(float dt) {
     }
     if (dt > 0)
         for (auto& c : crowds_)
-            if (c->crowd) c->crowd->update(dt, nullptr);
+            if (c->crowd) c->crowd->Update(dt);
     for (NavMeshAgent* a : agents)
         if (a->crowdIndex_ >= 0) WriteNode(*a, dt);
 }

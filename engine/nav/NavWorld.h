@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-struct dtCrowdAgent;
-
 namespace Engine {
 
 class NavMeshAgent;
@@ -36,6 +34,7 @@ public:
     /// Agents enabled on active nodes, and those of them standing on a mesh.
     int AgentCount() const { return static_cast<int>(agents_.size()); }
     int AgentsOnMeshCount() const;
+    const std::vector<NavMeshAgent*>& Agents() const { return agents_; }
 
 private:
     friend class NavMeshAgent;
@@ -65,8 +64,8 @@ private:
     void ApplyRequest(NavMeshAgent& a);
     void PushParameters(NavMeshAgent& a);
     void WriteNode(NavMeshAgent& a, float dt);
-    const dtCrowdAgent* State(const NavMeshAgent& a) const;
-    dtCrowdAgent* EditableState(NavMeshAgent& a);
+    /// The crowd the agent is in, or null.
+    detail::NavCrowd* CrowdOfAgent(const NavMeshAgent& a) const;
     float Remaining(const NavMeshAgent& a) const;
 
     std::vector<NavMeshSurface*> surfaces_;

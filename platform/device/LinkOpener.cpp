@@ -1,12 +1,10 @@
-// The two link openers.
+// The system link opener: the desktop's opener program (the browser build has its own).
 #include "platform/device/LinkOpener.h"
 
 #include "engine/core/Log.h"
-#include "platform/core/LocalServices.h"
 
 #include <cerrno>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -36,10 +34,6 @@ bool SystemLinkOpener::Open(const std::string& url) {
         }
     }).detach();
     return true;
-}
-
-bool LinkRecorder::Open(const std::string& url) {
-    return AppendLine(file_, nlohmann::json{{"time", NowIso()}, {"url", url}}.dump());
 }
 
 } // namespace Platform

@@ -45,7 +45,13 @@ void MountDataFolder(std::function<void()> ready) {
         try { FS.mkdir(dir); } catch (e) {}
         FS.mount(IDBFS, {}, dir);
         Module.vornSyncing = false;
-        FS.syncfs(true, function(err) { Module._vorn_data_folder_loaded(err ? 0 : 1); });
+        FS.syncfs(true, function(err) {
+            // Tools and tests may look at or seed the folder before the game reads it.
+            if (!err && typeof globalThis.vornDataFolderLoaded === 'function') {
+                try { globalThis.vornDataFolderLoaded(FS, dir); } catch (e) { console.warn('vornDataFolderLoaded: ' + e); }
+            }
+            Module._vorn_data_folder_loaded(err ? 0 : 1);
+        });
     }, DATA_FOLDER);
     // clang-format on
 }

@@ -1,17 +1,20 @@
 // Plays the browser build in Debian's chromium (headless, WebGL 2 on SwiftShader) as a player
-// would: waits for the home screen, taps to play, holds a drag for 5 s, screenshots the canvas,
-// reads the page's status, then reloads and checks that the profile came back from the browser's
-// storage. Any console error or page error fails the run.
-// Usage: node play.mjs BUILD_WEB_FOLDER OUT_FOLDER
+// would. The profile starts from a save that the desktop build wrote (a level with stickmen), so
+// that the run checks that such a save loads; then it waits for the home screen, taps to play,
+// checks that the stickmen wander, holds a drag for 5 s and checks that the tornado went that way
+// over the navigation mesh, screenshots the canvas, reads the page's status, hands the page's own
+// save to the desktop build (which must load it), then reloads and checks that the profile came
+// back from the browser's storage. Any console error or page error fails the run.
+// Usage: node play.mjs BUILD_WEB_FOLDER OUT_FOLDER DESKTOP_BIN_FOLDER
 import puppeteer from 'puppeteer-core';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [buildDir, outDir] = process.argv.slice(2);
+const [buildDir, outDir, desktopBin] = process.argv.slice(2);
 const failures = [];
 const fail = (what) => { failures.push(what); console.log(`test-web: FAIL ${what}`); };
 const note = (what) => console.log(`test-web: ${what}`);
@@ -49,8 +52,16 @@ async function centreOf(page, status, uiPath) {
   return { x: box[0] + ((x + w / 2) / 1080) * box[2], y: box[1] + ((y + h / 2) / 1920) * box[3] };
 }
 
-async function openPage(browser, url, errors) {
+async function openPage(browser, url, errors, seedSave) {
   const page = await browser.newPage();
+  // A save handed in goes into the empty data folder before the game first reads it.
+  if (seedSave) {
+    await page.evaluateOnNewDocument((bytes) => {
+      globalThis.vornDataFolderLoaded = (FS, dir) => {
+        if (!FS.analyzePath(dir + '/save.dat').exists) FS.writeFile(dir + '/save.dat', new Uint8Array(bytes));
+      };
+    }, seedSave);
+  }
   await page.setViewport({ width: 540, height: 960, isMobile: true, hasTouch: true });
   page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
@@ -67,6 +78,21 @@ async function openPage(browser, url, errors) {
   }
 }
 
+// The desktop build's tool and game, on files in a folder of their own.
+const desktop = (args) => execFileSync(path.join(desktopBin, args[0]), args.slice(1), { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+const work = mkdtempSync(path.join(tmpdir(), 'vorn-web-saves-'));
+
+// A level with two stickmen (Delta is the fourth), and coins to recognise the save by.
+const SEED_LEVEL = 4, SEED_COINS = 4321;
+const seedDoc = path.join(work, 'seed.json');
+writeFileSync(seedDoc, JSON.stringify({ nCoins: SEED_COINS, level: SEED_LEVEL, difficulty: 0, tutorial: false,
+  characterSkin: 'skin_01', characterSkins: ['skin_01'], highscores: [], round: 0, bonusPlayed: false, userName: '',
+  levelPower: 1, levelRange: 1, levelCapacity: 1 }));
+desktop(['vorn-tool', 'save-encrypt', seedDoc, path.join(work, 'desktop-save.dat')]);
+const desktopSave = [...readFileSync(path.join(work, 'desktop-save.dat'))];
+
+const agentsNamed = (status, re) => (status.navAgents ?? []).filter((a) => re.test(a.name));
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 const profileDir = mkdtempSync(path.join(tmpdir(), 'vorn-chromium-'));
 const { server, port } = await startServer();
@@ -80,15 +106,28 @@ try {
       '--autoplay-policy=no-user-gesture-required', '--no-first-run'],
   });
   note(`chromium ${await browser.version()} at ${url}`);
-  const page = await openPage(browser, url, errors);
+  const page = await openPage(browser, url, errors, desktopSave);
   const home = await waitFor(page, 'the home screen', (s) => (s.scenes ?? []).includes('Home') && (s.ui ?? []).some((e) => e.path === 'Home/TapToPlay'), 90);
   note(`home after frame ${home.frame}: scenes ${JSON.stringify(home.scenes)}, profile ${JSON.stringify(home.profile)}`);
+  if (home.profile?.level !== SEED_LEVEL || home.profile?.coins !== SEED_COINS)
+    fail(`the desktop's save (level ${SEED_LEVEL}, ${SEED_COINS} coins) did not load: profile ${JSON.stringify(home.profile)}`);
 
   const tap = await centreOf(page, home, 'Home/TapToPlay');
   if (!tap) fail('no Home/TapToPlay on the home screen');
   else await page.touchscreen.tap(tap.x, tap.y);
   const playing = await waitFor(page, 'the gameplay screen', (s) => s.started && !(s.scenes ?? []).includes('Home'), 20);
   note(`playing: scenes ${JSON.stringify(playing.scenes)}`);
+
+  // Everything that walks stands on the level's navigation mesh, and the stickmen wander by
+  // themselves while the tornado waits.
+  const onMesh = await waitFor(page, 'the tornado and the stickmen on the navigation mesh', (s) =>
+    agentsNamed(s, /tornado/i).some((a) => a.onMesh) && agentsNamed(s, /stick/i).filter((a) => a.onMesh).length >= 2, 20);
+  note(`agents: ${JSON.stringify((onMesh.navAgents ?? []).map((a) => [a.name, a.onMesh, a.position.map((v) => +v.toFixed(2))]))}`);
+  const stickStart = agentsNamed(onMesh, /stick/i);
+  const wandered = await waitFor(page, 'the stickmen to wander', (s) =>
+    agentsNamed(s, /stick/i).filter((a, i) => stickStart[i] && distance(a.position, stickStart[i].position) > 0.5).length >= 1, 15);
+  note(`stickmen after wandering: ${JSON.stringify(agentsNamed(wandered, /stick/i).map((a) => a.position.map((v) => +v.toFixed(2))))}`);
+  const tornadoStart = agentsNamed(wandered, /tornado/i)[0];
 
   // Hold a drag for 5 s: the joystick steers the tornado.
   const x = 270, y = 640;
@@ -98,6 +137,16 @@ try {
     await sleep(100);
   }
   await page.touchscreen.touchEnd();
+  // Dragging up and to the right on the screen steers the tornado to +x and +z on the ground.
+  const steered = await page.evaluate(() => window.vornStatus());
+  const tornadoEnd = agentsNamed(steered, /tornado/i)[0];
+  if (!tornadoStart || !tornadoEnd) fail('no tornado agent in the status');
+  else {
+    const [dx, dz] = [tornadoEnd.position[0] - tornadoStart.position[0], tornadoEnd.position[2] - tornadoStart.position[2]];
+    note(`tornado moved by (${dx.toFixed(2)}, ${dz.toFixed(2)}), on the mesh: ${tornadoEnd.onMesh}`);
+    if (!tornadoEnd.onMesh || Math.hypot(dx, dz) < 2 || dx <= 0 || dz <= 0)
+      fail(`the tornado did not steer along the drag over the mesh: from ${tornadoStart.position} to ${tornadoEnd.position}`);
+  }
   const canvas = await page.$('#canvas');
   await canvas.screenshot({ path: path.join(outDir, 'test-web-gameplay.png') });
   const status = await page.evaluate(() => window.vornStatus());
@@ -114,6 +163,22 @@ try {
   await sleep(1500);
   const syncs = await page.evaluate(() => Module.vornSyncs ?? 0);
   if (!stored.length || !syncs) fail(`nothing was written back to the browser's storage (files ${JSON.stringify(stored)}, ${syncs} syncs)`);
+
+  // The page's own save loads in the desktop build: its tool decrypts it, its game starts on it.
+  const webSave = path.join(work, 'data', 'save.dat');
+  execFileSync('mkdir', ['-p', path.dirname(webSave)]);
+  writeFileSync(webSave, Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/data/save.dat')))));
+  try {
+    const doc = JSON.parse(desktop(['vorn-tool', 'save-decrypt', webSave]));
+    const report = path.join(work, 'report.json');
+    desktop(['vorn', '--headless', '--renderer', 'null', '--frames', '30', '--fixed-dt', '0.0166667', '--data-dir', path.dirname(webSave), '--report', report]);
+    const r = JSON.parse(readFileSync(report, 'utf8'));
+    note(`the page's save on the desktop: level ${doc.level}, ${doc.nCoins} coins; the game reports level ${r.level}, ${r.coins} coins`);
+    if (doc.level !== before.level || doc.nCoins !== before.coins || r.level !== before.level || r.coins !== before.coins)
+      fail(`the page's save (level ${before.level}, ${before.coins} coins) reads differently on the desktop: tool ${doc.level}/${doc.nCoins}, game ${r.level}/${r.coins}`);
+  } catch (e) {
+    fail(`the desktop build could not load the page's save: ${e.stderr ?? e.message}`);
+  }
   await page.reload({ waitUntil: 'load' });
   const again = await waitFor(page, 'the home screen after the reload', (s) => (s.scenes ?? []).includes('Home'), 90);
   for (const key of ['level', 'coins']) {
@@ -130,6 +195,7 @@ try {
   if (browser) await browser.close();
   server.kill();
   rmSync(profileDir, { recursive: true, force: true });
+  rmSync(work, { recursive: true, force: true });
 }
 for (const e of errors) fail(e);
 note(failures.length ? `${failures.length} failure(s)` : 'passed');

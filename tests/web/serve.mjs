@@ -8,7 +8,7 @@ import path from 'node:path';
 const root = path.resolve(process.argv[2] ?? '.');
 const port = Number(process.argv[3] ?? 8080);
 const host = process.argv[4] ?? '127.0.0.1';
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png' };
 
 const server = createServer(async (req, res) => {

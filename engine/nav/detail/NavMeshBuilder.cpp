@@ -3,6 +3,7 @@
 #include "engine/nav/detail/NavMeshBuilder.h"
 
 #include "engine/core/Log.h"
+#include "engine/nav/detail/DetourBackend.h"
 
 #include <DetourAlloc.h>
 #include <DetourCrowd.h>
@@ -14,10 +15,6 @@
 #include <cmath>
 
 namespace Engine::detail {
-
-void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
-void NavMeshDeleter::operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
-void NavMeshDeleter::operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
 
 namespace {
 
@@ -51,31 +48,15 @@ constexpr unsigned short WALKABLE_FLAG = 1;
 
 } // namespace
 
-std::string CheckSettings(const NavBuildSettings& s) {
-    auto positive = [](float v) { return v > 0 && std::isfinite(v); };
-    if (!positive(s.cellSize)) return Str("cellSize ", s.cellSize, " must be above 0");
-    if (!positive(s.cellHeight)) return Str("cellHeight ", s.cellHeight, " must be above 0");
-    if (!positive(s.agentHeight)) return Str("agentHeight ", s.agentHeight, " must be above 0");
-    if (!(s.agentRadius >= 0) || !std::isfinite(s.agentRadius)) return Str("agentRadius ", s.agentRadius, " must be 0 or more");
-    if (!(s.agentMaxClimb >= 0) || !std::isfinite(s.agentMaxClimb))
-        return Str("agentMaxClimb ", s.agentMaxClimb, " must be 0 or more");
-    if (!(s.maxSlope >= 0 && s.maxSlope < 90)) return Str("maxSlope ", s.maxSlope, " must be from 0 to below 90 degrees");
-    return "";
-}
-
 NavBuildResult BuildNavMesh(const NavBuildSettings& s, const std::vector<Vec3>& positions,
                             const std::vector<int32_t>& indices) {
     NavBuildResult result;
-    if (std::string bad = CheckSettings(s); !bad.empty()) {
+    if (std::string bad = CheckBuildInput(s, positions, indices); !bad.empty()) {
         result.error = bad;
         return result;
     }
     const int nv = static_cast<int>(positions.size());
     const int nt = static_cast<int>(indices.size() / 3);
-    if (nv == 0 || nt == 0) {
-        result.error = "there is no geometry to build from";
-        return result;
-    }
     const float* verts = &positions[0].x;
 
     // Walkable by slope alone, whichever way a triangle is wound: sources differ in winding.
@@ -185,13 +166,17 @@ NavBuildResult BuildNavMesh(const NavBuildSettings& s, const std::vector<Vec3>& 
         result.error = "packing the navigation data failed (too many vertices for one tile?)";
         return result;
     }
-    NavMeshPtr mesh(dtAllocNavMesh());
+    DetourMeshPtr mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
         result.error = "initialising the navigation mesh failed";
         return result;
     }
-    result.mesh = std::move(mesh);
+    result.mesh = MakeDetourMesh(std::move(mesh));
+    if (!result.mesh) {
+        result.error = "the mesh query could not be set up";
+        return result;
+    }
     result.polygons = poly->npolys;
     return result;
 }

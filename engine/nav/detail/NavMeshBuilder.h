@@ -1,27 +1,15 @@
-// Builds a single-tile Detour navigation mesh from world-space triangles with Recast.
+// Builds a single-tile navigation mesh from world-space triangles with Recast, ready for queries
+// and crowds (see NavBackend.h). Each build of the game links one implementation.
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/nav/detail/NavBackend.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-class dtNavMesh;
-class dtNavMeshQuery;
-class dtCrowd;
-
 namespace Engine::detail {
-
-struct NavMeshDeleter {
-    void operator()(dtNavMesh* mesh) const;
-    void operator()(dtNavMeshQuery* query) const;
-    void operator()(dtCrowd* crowd) const;
-};
-using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
-using NavQueryPtr = std::unique_ptr<dtNavMeshQuery, NavMeshDeleter>;
-using CrowdPtr = std::unique_ptr<dtCrowd, NavMeshDeleter>;
 
 struct NavBuildSettings {
     float cellSize = 0.25f;
@@ -42,6 +30,9 @@ struct NavBuildResult {
 
 /// "" when the settings can be built with, else what is wrong.
 std::string CheckSettings(const NavBuildSettings& s);
+/// The settings, then the triangles: "" when a build may start, else what is wrong.
+std::string CheckBuildInput(const NavBuildSettings& s, const std::vector<Vec3>& positions,
+                            const std::vector<int32_t>& indices);
 
 NavBuildResult BuildNavMesh(const NavBuildSettings& settings, const std::vector<Vec3>& positions,
                             const std::vector<int32_t>& indices);

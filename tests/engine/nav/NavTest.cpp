@@ -206,6 +206,16 @@ TEST_F(NavTest, AgentsJoinAMeshBuiltAfterThemAndStayOnItWhenRebuilt) {
     EXPECT_GT(agent->GetNode()->Position().x, 2.5f);
 }
 
+/// Geometry from a broken source: its second triangle names a vertex it never added.
+class BrokenSource : public Engine::Component, public Engine::NavGeometrySource {
+public:
+    void AppendNavTriangles(std::vector<Vec3>& positions, std::vector<int32_t>& indices) const override {
+        auto base = static_cast<int32_t>(positions.size());
+        for (Vec3 p : {Vec3{-5, 0, -5}, Vec3{5, 0, -5}, Vec3{5, 0, 5}}) positions.push_back(p);
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+};
+
 struct BadBuildCase {
     const char* name;
     std::function<void(Engine::NavMeshSurface&)> spoil;
@@ -239,7 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadBuildCase{"ZeroCellSize", [](Engine::NavMeshSurface& s) { s.SetCellSize(0); }, "cellSize"},
         BadBuildCase{"TinyCellsForTheLevel", [](Engine::NavMeshSurface& s) { s.SetCellSize(0.001f); }, "larger cellSize"},
         BadBuildCase{"TooSteep", [](Engine::NavMeshSurface& s) { s.SetMaxSlope(95); }, "maxSlope"},
-        BadBuildCase{"AgentTooWideForTheFloor", [](Engine::NavMeshSurface& s) { s.SetAgentRadius(11); }, "no walkable"}),
+        BadBuildCase{"AgentTooWideForTheFloor", [](Engine::NavMeshSurface& s) { s.SetAgentRadius(11); }, "no walkable"},
+        BadBuildCase{"SourceNamesAVertexItDoesNotHave",
+                     [](Engine::NavMeshSurface& s) {
+                         s.GetNode()->GetWorld()->CreateNode("Broken", s.GetNode())->AddComponent<BrokenSource>();
+                         s.SetUseGeometry(Engine::NavCollectGeometry::RenderMeshes);
+                     },
+                     "names vertex 3 of 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A stand-in for a render mesh: one floor quad of the given half size.
