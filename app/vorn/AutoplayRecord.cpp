@@ -111,6 +111,7 @@ void AutoplayRecord::Write(int coinsEarned) const {
         {"levelRange", levels_.range},
         {"levelCapacity", levels_.capacity},
         {"nextPrice", price == INT_MAX ? nlohmann::json(nullptr) : nlohmann::json(price)},
+        {"frame", Engine::Time::FrameCount()},
         {"gameTime", static_cast<double>(static_cast<long long>(Engine::Time::GameTime() * 100 + 0.5)) / 100},
     };
     Engine::Log::Info(Engine::Str(PREFIX, line.dump()));

@@ -2,7 +2,8 @@
 // balance simulator (tools/balance). It holds the level and its name, its pieces, the seconds of
 // play it took over all its tries (game time, leaving out the rewarded videos watched for
 // upgrades), the tries lost, the coins earned and spent on upgrades while
-// it was played, the upgrade levels at its end and the price of the cheapest upgrade to buy next.
+// it was played, the upgrade levels at its end and the price of the cheapest upgrade to buy next,
+// with the frame and the game time of the run at the win.
 #pragma once
 
 #include <string>
