@@ -224,6 +224,7 @@ bool Autoplay::CloseAd(double now) {
     // Like a player: look at the ad for a moment (a rewarded one to the end of its countdown),
     // then press its close button.
     if (adSeen_ < 0) adSeen_ = now;
+    adSinceTap_ = true;
     Release();
     // A rewarded video runs to the end of its countdown ("Reward in 12 s"), or it pays nothing.
     const bool counting = ad->CountdownText().rfind("Reward in", 0) == 0;

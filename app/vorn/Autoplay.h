@@ -105,11 +105,15 @@ private:
     std::vector<DroppedGoal> dropped_;
     /// The gameplay screen the dropped goals belong to.
     Engine::Handle<Vorn::Gameplay> playedOn_;
-    // Upgrades: when the last card was tapped, the levels then, and a pause after a tap that
-    // bought nothing (no video to be had, say).
+    // Upgrades: when the last card was tapped, the levels then, whether it asked for a video and
+    // whether an ad has been up since; pauses after a tap that bought nothing (of the videos when
+    // none was to be had, else of the pad).
     double lastUpgradeTap_ = -1e9;
     int levelsAtTap_ = 0;
+    bool tappedVideo_ = false;
+    bool adSinceTap_ = false;
     double upgradesPausedUntil_ = 0;
+    double videosPausedUntil_ = 0;
 };
 
 } // namespace VornApp

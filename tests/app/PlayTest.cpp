@@ -235,4 +235,27 @@ TEST(Play, TheBotHuntsTheLastStickmenOnceTheShareIsTakenAndRecordsTheWin) {
     EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
 }
 
+TEST(Play, WithNoVideoToBeHadTheBotBuysWithCoinsAtOnce) {
+    VornTest::TempDir data;
+    // No ad of either kind fills.
+    data.Write("ads.json", R"({"interstitial": {"fillRate": 0, "loadDelay": 1.5},
+                               "rewardedVideo": {"fillRate": 0, "loadDelay": 2, "duration": 15, "retryDelay": 10}})");
+    Engine::LogCapture log;
+    auto game = StartGame(data.Path(), true);
+    ASSERT_TRUE(RunUntil(*game, [] { return LevelReady() && Gameplay::Instance()->Playing(); }, 600));
+    // Power and range wait for a video, capacity for coins, which there are plenty of.
+    Profile* profile = Profile::Instance();
+    profile->SetLevelPower(5);
+    profile->SetLevelRange(5);
+    profile->SetLevelCapacity(6);
+    profile->SetCoinAmount(100000);
+    ASSERT_TRUE(RunUntil(*game, [&] { return log.Contains("Autoplay: taps the power card at level 5 (video)"); }, 60 * 30));
+    // The notice says there is no video; the bot takes the capacity with coins within moments,
+    // instead of waiting out a video that will not come.
+    EXPECT_TRUE(RunUntil(*game, [&] { return profile->LevelCapacity() == 7; }, 60 * 8)) << profile->LevelCapacity();
+    EXPECT_EQ(log.CountContaining("videos left alone for a while"), 1);
+    EXPECT_EQ(profile->LevelPower(), 5);
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
+}
+
 } // namespace
