@@ -4,7 +4,7 @@ PRESET ?= dev
 JOBS   ?= $(shell nproc)
 BUILD_DIR = $(if $(filter asan,$(PRESET)),build-asan,$(if $(filter release,$(PRESET)),build-release,build))
 
-.PHONY: all deps configure build play test bench clean web test-web
+.PHONY: all deps configure build play test bench balance clean web test-web
 
 all: build
 
@@ -25,6 +25,11 @@ test: build
 
 bench: build
 	@./scripts/run-benchmarks $(BUILD_DIR)/bin
+
+# The balance simulator: the bot plays the catalogue; balance.csv, balance.png and a summary in
+# $(BUILD_DIR)/balance. Options through ARGS, e.g. make balance ARGS="--runs 4 --seed 7".
+balance: build
+	@./tools/balance/balance --build $(BUILD_DIR) --out $(BUILD_DIR)/balance $(ARGS)
 
 # The browser build (build-web/, libraries cached in build-web/deps) and its test in headless chromium.
 web:

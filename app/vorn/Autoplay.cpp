@@ -11,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "platform/ads/AdOverlay.h"
 #include "game/gameplay/Bomb.h"
+#include "game/gameplay/DataConfig.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/Obstacle.h"
 #include "game/gameplay/SellMachine.h"
@@ -26,6 +27,12 @@
 namespace VornApp {
 
 namespace {
+
+/// Whether the level's captures have reached the share that shows the next-level zone.
+bool WinShareTaken(Vorn::Level& level) {
+    const float share = Vorn::Gameplay::CurrentTuning().percentWin * static_cast<float>(level.FragmentCount());
+    return level.SuckedFragmentCount() >= Engine::RoundToInt(share);
+}
 
 /// The bot's own finger, far from the ids a mouse or a real touch screen uses.
 constexpr int FINGER = 9;
@@ -136,9 +143,14 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
     const Engine::Vec2 at = tornado.Position();
     Vorn::SellMachine* machine = tornado.sellMachine.Get();
 
-    // Unload while the trunk is full, and until it is empty once unloading has started.
+    // Unload while the trunk is full, and until it is empty once unloading has started. A hunt
+    // for the last stickmen starts with a trunk mostly empty: a full one takes nothing in, and the
+    // pieces on the way fill it.
     const bool selling = aim_ == Aim::Sell && !tornado.goInTrunk.empty();
-    if (machine != nullptr && (tornado.TrunkFull() || selling)) {
+    const bool hunting = level != nullptr && !level->Stickmans().empty() && WinShareTaken(*level);
+    const float room = tornado.multiplyCap * static_cast<float>(tornado.capacity);
+    const bool loaded = hunting && static_cast<float>(tornado.currentCapacity) >= HUNT_LOAD * room;
+    if (machine != nullptr && (tornado.TrunkFull() || selling || loaded)) {
         if (Engine::Node* spot = machine->sellPos.Get()) {
             goal_ = Ground(spot);
             aim_ = Aim::Sell;
@@ -182,7 +194,10 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
     };
     for (const auto& s : level->Stickmans())
         if (const Vorn::Stickman* man = s.Get(); man && man->GetNode()->ActiveInHierarchy())
-            consider(man->Position(), Aim::Stickman, -1.0f);
+            consider(man->Position(), Aim::Stickman, -STICKMAN_PREFERENCE);
+    // With the win share taken the next-level zone waits for the last stickman: hunt them down
+    // rather than clear more of the level (a stickman by a bomb waits until it wanders off).
+    if (aim_ == Aim::Stickman && best < std::numeric_limits<float>::max() && WinShareTaken(*level)) return true;
     for (const auto& f : level->BrokenFragments())
         if (const Vorn::Fragment* piece = f.Get(); piece && piece->GetNode()->ActiveInHierarchy())
             consider(piece->Position(), Aim::Piece, 0.0f);
@@ -209,6 +224,7 @@ bool Autoplay::CloseAd(double now) {
     // Like a player: look at the ad for a moment (a rewarded one to the end of its countdown),
     // then press its close button.
     if (adSeen_ < 0) adSeen_ = now;
+    adSinceTap_ = true;
     Release();
     // A rewarded video runs to the end of its countdown ("Reward in 12 s"), or it pays nothing.
     const bool counting = ad->CountdownText().rfind("Reward in", 0) == 0;
@@ -258,6 +274,7 @@ bool Autoplay::DropStaleGoal(double now) {
 
 void Autoplay::BeginFrame() {
     const double now = Engine::Time::UnscaledTime();
+    record_.Frame();
     if (CloseAd(now)) return;
     Vorn::Gameplay* gameplay = Vorn::Gameplay::Instance();
     Vorn::Tornado* tornado = gameplay ? gameplay->TornadoComponent() : nullptr;
@@ -265,6 +282,12 @@ void Autoplay::BeginFrame() {
         Release();
         aim_ = Aim::None;
         return;
+    }
+    if (gameplay != playedOn_.Get()) {
+        // A new level (or a new try): what was out of reach on the last one says nothing here.
+        playedOn_ = Engine::Handle<Vorn::Gameplay>(gameplay);
+        dropped_.clear();
+        followedAim_ = Aim::None;
     }
     if (!gameplay->Playing()) {
         playingSince_ = -1;

@@ -4,6 +4,7 @@
 // an upgrade, bombs to keep away from, and the next-level zone once it shows.
 #pragma once
 
+#include "app/vorn/AutoplayRecord.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -41,6 +42,11 @@ public:
     /// it leaves it twice as long.
     static constexpr double GOAL_TIMEOUT = 4.0;
     static constexpr double GOAL_DROPPED_FOR = 30.0;
+    /// Units of ground distance a stickman counts as nearer than a piece: the zone waits for
+    /// every stickman, and one taken on the way costs no hunt at the end.
+    static constexpr float STICKMAN_PREFERENCE = 3.0f;
+    /// Share of the trunk's room loaded at which the bot unloads before it hunts the last stickmen.
+    static constexpr float HUNT_LOAD = 0.5f;
 
     Autoplay() : random_(Engine::RunSeed::Generator("Autoplay")) {}
 
@@ -73,6 +79,7 @@ private:
     /// On the pad with the upgrade screen up: taps the card to buy. True while it is busy there.
     bool BuyUpgrades(Vorn::Tornado& tornado, double now);
 
+    AutoplayRecord record_;
     std::mt19937 random_;
     double lastTap_ = -1e9;
     double playingSince_ = -1;
@@ -101,11 +108,17 @@ private:
         int times;
     };
     std::vector<DroppedGoal> dropped_;
-    // Upgrades: when the last card was tapped, the levels then, and a pause after a tap that
-    // bought nothing (no video to be had, say).
+    /// The gameplay screen the dropped goals belong to.
+    Engine::Handle<Vorn::Gameplay> playedOn_;
+    // Upgrades: when the last card was tapped, the levels then, whether it asked for a video and
+    // whether an ad has been up since; pauses after a tap that bought nothing (of the videos when
+    // none was to be had, else of the pad).
     double lastUpgradeTap_ = -1e9;
     int levelsAtTap_ = 0;
+    bool tappedVideo_ = false;
+    bool adSinceTap_ = false;
     double upgradesPausedUntil_ = 0;
+    double videosPausedUntil_ = 0;
 };
 
 } // namespace VornApp

@@ -6,8 +6,11 @@
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -15,6 +18,16 @@ using VornTest::RunScript;
 using VornTest::ScriptFile;
 
 const char* SPEED_VALUE = "Gameplay/DevOverlay/Panel/Content/speed/Value";
+
+/// A value of the shipped tuning record as the panel and the log write it ("9", "1.2"): the
+/// tuning changes, the tools' behaviour does not.
+std::string Tuned(const char* key) {
+    std::ifstream in(std::string(VORN_ASSETS_DIR) + "/DataConfig.json");
+    const auto record = nlohmann::json::parse(in, nullptr, false);
+    std::ostringstream s;
+    if (record.is_object() && record.contains(key) && record[key].is_number()) s << record[key].get<double>();
+    return s.str();
+}
 
 std::string SpeedText(const VornTest::ScriptRunResult& run, const std::string& snapshot) {
     const nlohmann::json* label = run.Ui(snapshot, SPEED_VALUE);
@@ -34,16 +47,19 @@ TEST(DevToolsScript, ASavedSpeedComesBackOnLoadAfterARestart) {
     ASSERT_NE(run.Ui("start", "Gameplay/HUD/Developer/Next"), nullptr) << "the level buttons are shown";
 
     const std::string moved = SpeedText(run, "moved");
-    EXPECT_NE(moved, "7") << "the drag moved the slider off the tuning record's 7";
+    const std::string speed = Tuned("playerMovingSpeed");
+    ASSERT_FALSE(speed.empty());
+    EXPECT_NE(moved, speed) << "the drag moved the slider off the tuning record's " << speed;
     std::smatch saved;
     ASSERT_TRUE(std::regex_search(run.log, saved, std::regex("Save speed = ([0-9.]+)"))) << run.log;
     EXPECT_EQ(run.LogLines("Save speed = "), 1);
-    for (const char* line : {"Save startRange = 1.2", "Save capacity = 150", "Save timeScale = 1"})
+    for (const std::string& line : {"Save startRange = " + Tuned("startRange"), "Save capacity = " + Tuned("capacity"),
+                                    std::string("Save timeScale = 1")})
         EXPECT_EQ(run.LogLines(line), 1) << line;
 
     // The level button restarted the screen at level 2: a new panel with the record's speed.
     EXPECT_EQ(run.Snapshot("restarted")["profile"]["level"], 2);
-    EXPECT_EQ(SpeedText(run, "restarted"), "7");
+    EXPECT_EQ(SpeedText(run, "restarted"), speed);
     EXPECT_EQ(SpeedText(run, "loaded"), moved);
     EXPECT_EQ(run.LogLines("Load speed = " + saved[1].str()), 1) << run.log;
     EXPECT_EQ(run.LogLines("Doesn't has key"), 0);
@@ -51,7 +67,7 @@ TEST(DevToolsScript, ASavedSpeedComesBackOnLoadAfterARestart) {
     // A restart of the game: the value was kept in the preferences.
     auto second = RunScript(ScriptFile("dev_load.json"), dir.Path() / "second", options);
     ASSERT_EQ(second.exitCode, 0) << second.log;
-    EXPECT_EQ(SpeedText(second, "started"), "7");
+    EXPECT_EQ(SpeedText(second, "started"), speed);
     EXPECT_EQ(SpeedText(second, "loaded"), moved);
     EXPECT_EQ(second.LogLines("Load speed = " + saved[1].str()), 1) << second.log;
 }
@@ -65,7 +81,7 @@ TEST(DevToolsScript, LoadOnAFreshProfileNamesEveryOptionAndChangesNothing) {
     for (const char* id : {"speed", "startRange", "capacity", "timeScale"})
         EXPECT_EQ(run.LogLines(std::string("Doesn't has key ") + id), 1) << id;
     EXPECT_EQ(run.LogLines("Load "), 0);
-    EXPECT_EQ(SpeedText(run, "loaded"), "7");
+    EXPECT_EQ(SpeedText(run, "loaded"), Tuned("playerMovingSpeed"));
 }
 
 TEST(DevToolsScript, WithoutTheSwitchThereAreNoTools) {

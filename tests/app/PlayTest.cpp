@@ -1,6 +1,7 @@
 // Whole-game play through the inputs alone: the bot wins the first level and the progress is
 // there in the next run; a finger on the joystick that drives the tornado into a bomb (unloading
 // at the sell machine whenever the trunk is full) loses.
+#include "app/vorn/AutoplayRecord.h"
 #include "app/vorn/GameRuntime.h"
 #include "tests/app/GameRun.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "game/core/Singleton.h"
 #include "game/gameplay/Bomb.h"
+#include "game/gameplay/DataConfig.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/SellMachine.h"
 #include "game/gameplay/SessionStats.h"
@@ -17,11 +19,15 @@
 #include "game/persistence/Profile.h"
 #include "game/persistence/Statistics.h"
 #include "game/scenes/SceneManager.h"
+#include "game/voxel/AssetManager.h"
 #include "game/voxel/Level.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cstring>
 #include <memory>
 
 using namespace Vorn;
@@ -168,6 +174,70 @@ TEST(Play, TheBotGivesUpOnABillItCannotReachAndPlaysOn) {
     EXPECT_TRUE(RunUntil(
         *game, [&] { return Gameplay::Instance()->Level()->SuckedFragmentCount() > captured + 20; }, 60 * 10));
     EXPECT_TRUE(bill->ActiveInHierarchy());
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
+}
+
+TEST(Play, TheBotHuntsTheLastStickmenOnceTheShareIsTakenAndRecordsTheWin) {
+    VornTest::TempDir data;
+    Engine::LogCapture log;
+    auto game = StartGame(data.Path(), true);
+    ASSERT_TRUE(RunUntil(*game, LevelReady, 600));
+    // The first catalogued level with stickmen.
+    for (int n = 1; Gameplay::Instance()->Level()->Stickmans().empty(); ++n) {
+        ASSERT_LE(n, static_cast<int>(AssetManager::LevelList().size())) << "no catalogued level has stickmen";
+        Profile::Instance()->SetLevel(n);
+        Engine::Handle<Gameplay> old(Gameplay::Instance());
+        SceneManager::Instance()->ReloadScene(SceneID::Gameplay);
+        ASSERT_TRUE(RunUntil(*game, [&] { return !old && LevelReady(); }, 600));
+    }
+    const int level = Profile::Instance()->Level();
+    ASSERT_TRUE(RunUntil(*game, [] { return Gameplay::Instance()->Playing(); }, 600));
+    // The share is taken at once: from here the zone waits for the stickmen alone.
+    Level* lvl = Gameplay::Instance()->Level();
+    const int share = Engine::RoundToInt(Gameplay::CurrentTuning().percentWin * static_cast<float>(lvl->FragmentCount()));
+    lvl->SetSuckedFragmentCount(share);
+    const int pieces = lvl->FragmentCount();
+    // The stickmen wander far apart; the bot goes after each in turn rather than clearing on.
+    ASSERT_TRUE(RunUntil(*game, [&] { return lvl->Stickmans().empty(); }, 60 * 40))
+        << lvl->Stickmans().size() << " stickmen left";
+    ASSERT_TRUE(RunUntil(*game, [] { return SessionStats::Instance()->levelsWon == 1; }, 60 * 30));
+    // The win is written down for the balance simulator (on the bot's next frame): this level, no
+    // try lost.
+    const std::string record = VornApp::AutoplayRecord::PREFIX;
+    ASSERT_TRUE(RunUntil(*game, [&] { return log.CountContaining(record) > 0; }, 10));
+    EXPECT_EQ(log.CountContaining(record), 1);
+    for (const auto& line : log.Lines())
+        if (line.text.find(record) != std::string::npos) {
+            const auto json = nlohmann::json::parse(line.text.substr(std::strlen(VornApp::AutoplayRecord::PREFIX)));
+            EXPECT_EQ(json["level"], level);
+            EXPECT_EQ(json["name"], AssetManager::LevelName(level));
+            EXPECT_EQ(json["losses"], 0);
+            EXPECT_EQ(json["pieces"], pieces);
+            EXPECT_GT(json["seconds"].get<double>(), 0.5);
+        }
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
+}
+
+TEST(Play, WithNoVideoToBeHadTheBotBuysWithCoinsAtOnce) {
+    VornTest::TempDir data;
+    // No ad of either kind fills.
+    data.Write("ads.json", R"({"interstitial": {"fillRate": 0, "loadDelay": 1.5},
+                               "rewardedVideo": {"fillRate": 0, "loadDelay": 2, "duration": 15, "retryDelay": 10}})");
+    Engine::LogCapture log;
+    auto game = StartGame(data.Path(), true);
+    ASSERT_TRUE(RunUntil(*game, [] { return LevelReady() && Gameplay::Instance()->Playing(); }, 600));
+    // Power and range wait for a video, capacity for coins, which there are plenty of.
+    Profile* profile = Profile::Instance();
+    profile->SetLevelPower(5);
+    profile->SetLevelRange(5);
+    profile->SetLevelCapacity(6);
+    profile->SetCoinAmount(100000);
+    ASSERT_TRUE(RunUntil(*game, [&] { return log.Contains("Autoplay: taps the power card at level 5 (video)"); }, 60 * 30));
+    // The notice says there is no video; the bot takes the capacity with coins within moments,
+    // instead of waiting out a video that will not come.
+    EXPECT_TRUE(RunUntil(*game, [&] { return profile->LevelCapacity() == 7; }, 60 * 8)) << profile->LevelCapacity();
+    EXPECT_EQ(log.CountContaining("videos left alone for a while"), 1);
+    EXPECT_EQ(profile->LevelPower(), 5);
     EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
 }
 

@@ -127,11 +127,14 @@ TEST_F(UpgradeScreenTest, ExactCoinsBuyLevelFiveWhichThenOffersAVideoWithNoCoins
         EXPECT_TRUE(v.ads->ActiveSelf());
         EXPECT_TRUE(v.button->Interactable()) << "even with no coins";
         EXPECT_EQ(SessionStats::Instance()->upgradesBought, 1);
-        // The tornado has its new statistic (tuning: 150 / 0.25, 0.6 s / 0.05, 1.2 / 0.1).
+        // The tornado has its new statistic, four steps up from the shipped tuning's base.
+        const DataConfig& c = Tuning();
         switch (stat) {
-        case UpgradeStat::Capacity: EXPECT_EQ(t->capacity, 150 + 38 * 4); break;
-        case UpgradeStat::Power: EXPECT_NEAR(t->timeSuck, 0.6f * (1 - 0.05f * 4), 1e-5f); break;
-        case UpgradeStat::Range: EXPECT_NEAR(t->destroyRadius, 1.2f * (1 + 0.1f * 4), 1e-5f); break;
+        case UpgradeStat::Capacity:
+            EXPECT_EQ(t->capacity, c.capacity + Engine::RoundToInt(c.percentUpdateCapacity * static_cast<float>(c.capacity)) * 4);
+            break;
+        case UpgradeStat::Power: EXPECT_NEAR(t->timeSuck, c.startTimeSuck * (1 - c.percentUpdatePower * 4), 1e-5f); break;
+        case UpgradeStat::Range: EXPECT_NEAR(t->destroyRadius, c.startRange * (1 + c.percentUpdateRange * 4), 1e-5f); break;
         }
 
         // The card pops and settles back.
