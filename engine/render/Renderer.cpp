@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIo.h"
 #include "engine/render/InstancedDrawSource.h"
@@ -14,12 +15,14 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
 namespace {
 
 constexpr size_t HISTORY_LIMIT = 1u << 16;
+constexpr double TIME_WRAP = 1000.0;
 
 struct Plane {
     Vec3 n;
@@ -127,6 +130,9 @@ FrameStats RenderSystem::DrawFrame() {
     FrameStats stats;
     if (Light* light = Light::Active(); light && light->GetNode() && light->GetNode()->GetWorld() == &world_)
         light->Publish();
+    // Game time for shaders that animate (scrolling bands): seconds, wrapped to keep float
+    // precision, so it jumps back once every TIME_WRAP seconds.
+    Shader::SetGlobalFloat("_Time", static_cast<float>(std::fmod(Time::GameTime(), TIME_WRAP)));
     backend_->BeginFrame(Screen::Width(), Screen::Height());
     ++frame_;
 

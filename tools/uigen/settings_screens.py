@@ -112,16 +112,18 @@ def option_row(name, y, icon, label, toggle_id, method):
 
 def settings():
     screen = {"type": "UISettings", "id": "settings", "aliveAfterClose": True, "animation": "pop",
-              "sfxToggle": "sfxToggle", "vibrateToggle": "vibrateToggle", "noAdsButton": "noAdsButton",
+              "sfxToggle": "sfxToggle", "vibrateToggle": "vibrateToggle", "antiAliasToggle": "antiAliasToggle",
+              "noAdsButton": "noAdsButton",
               "fbButton": "fbButton"}
     pop = {"type": "PopupPoppingAnimation", "id": "pop", "popup": "settings", "duration": 0.3}
-    body = card(1040, "#5856D6", "SETTINGS", "settings", "Close", pop, [
+    body = card(1230, "#5856D6", "SETTINGS", "settings", "Close", pop, [
         option_row("Sound", -210, "Sprites/popup_sound", "SOUND", "sfxToggle", "ToggleSfx"),
         option_row("Vibration", -400, "Sprites/popup_vibrate", "VIBRATION", "vibrateToggle", "ToogleVibration"),
-        node("Divider", [rect((0, 1), (1, 1), (0, -590), (-120, 6)), image(color="#E3E6EE", raycast=False)]),
-        wide_button("NoAds", -700, "#FF9500", "NO ADS", "settings", "NoAds", "Sprites/popup_noads",
+        option_row("Smooth Edges", -590, "Sprites/hud_star", "SMOOTH EDGES", "antiAliasToggle", "ToggleAntiAlias"),
+        node("Divider", [rect((0, 1), (1, 1), (0, -780), (-120, 6)), image(color="#E3E6EE", raycast=False)]),
+        wide_button("NoAds", -890, "#FF9500", "NO ADS", "settings", "NoAds", "Sprites/popup_noads",
                     node_id="noAdsButton"),
-        wide_button("Social", -880, "#2B7BD8", "FOLLOW US", "settings", "FB", "Sprites/popup_social",
+        wide_button("Social", -1070, "#2B7BD8", "FOLLOW US", "settings", "FB", "Sprites/popup_social",
                     node_id="fbButton"),
     ])
     return {"nodes": [popup_root("Settings", screen, [body])]}
