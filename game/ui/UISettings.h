@@ -1,7 +1,8 @@
-// The settings popup: the sound, vibration and smooth-edges switches, a link to the maker's social page, and a
-// no-ads button; which of the last two shows follows the VIP flag once it changes. Each switch
-// changes its option on every press, but logs at most one analytics event per option in any
-// 2-second window of real time, carrying the state right after the first press of the window.
+// The settings popup: the sound, vibration and smoothing (anti-aliasing) switches, a link to the
+// maker's social page, and a no-ads button; which of the last two shows follows the VIP flag once it
+// changes. Each of the first two switches changes its option on every press, but logs at most one
+// analytics event per option in any 2-second window of real time, carrying the state right after
+// the first press of the window.
 #pragma once
 
 #include "engine/tween/Tween.h"
@@ -25,7 +26,7 @@ public:
     void ToggleSfx();
     /// Inverts the vibration option.
     void ToogleVibration();
-    /// Inverts the anti-aliasing option (smooth edges); the picture follows on the next frame.
+    /// Inverts the anti-aliasing option (smoothing); the picture follows on the next frame.
     void ToggleAntiAlias();
     /// Opens the maker's social page: its app link, and its web address when the app link did
     /// not take the player away within a second.

@@ -119,7 +119,7 @@ def settings():
     body = card(1230, "#5856D6", "SETTINGS", "settings", "Close", pop, [
         option_row("Sound", -210, "Sprites/popup_sound", "SOUND", "sfxToggle", "ToggleSfx"),
         option_row("Vibration", -400, "Sprites/popup_vibrate", "VIBRATION", "vibrateToggle", "ToogleVibration"),
-        option_row("Smooth Edges", -590, "Sprites/hud_star", "SMOOTH EDGES", "antiAliasToggle", "ToggleAntiAlias"),
+        option_row("Smoothing", -590, "Sprites/hud_star", "SMOOTHING", "antiAliasToggle", "ToggleAntiAlias"),
         node("Divider", [rect((0, 1), (1, 1), (0, -780), (-120, 6)), image(color="#E3E6EE", raycast=False)]),
         wide_button("NoAds", -890, "#FF9500", "NO ADS", "settings", "NoAds", "Sprites/popup_noads",
                     node_id="noAdsButton"),
