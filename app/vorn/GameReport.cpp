@@ -13,6 +13,7 @@ void AddGameReportSources(RunReport& report, Presentation& presentation) {
         auto stats = presentation.MedianStats();
         r["drawCalls"] = stats.drawCalls;
         r["triangles"] = stats.triangles;
+        r["msaa"] = presentation.ScreenSamples();
         r["screenshots"] = presentation.ScreenshotsWritten();
 
         const ShownScreens shown = ShownScreenNames();

@@ -82,4 +82,9 @@ std::string Presentation::RendererName() const {
 
 Engine::FrameStats Presentation::MedianStats() const { return setup_->MedianStats(); }
 
+int Presentation::ScreenSamples() const {
+    Engine::RenderSystem* renderer = setup_->Renderer();
+    return renderer ? renderer->Backend().ScreenSamples() : 0;
+}
+
 } // namespace VornApp

@@ -33,6 +33,8 @@ public:
     /// "gl" or "null": the renderer in use.
     std::string RendererName() const;
     Engine::FrameStats MedianStats() const;
+    /// Multisample count of the screen in the last frame (0: none, or the null renderer).
+    int ScreenSamples() const;
     int ScreenshotsWritten() const { return shots_; }
 
 private:

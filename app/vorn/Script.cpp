@@ -14,8 +14,9 @@ using Json = nlohmann::json;
 namespace {
 
 const char* KindName(ScriptStep::Kind k) {
-    static const char* names[] = {"wait", "waitReal", "waitFor", "tap",  "tapText",  "tapAt",
-                                  "drag", "hold",     "driveTo", "back", "snapshot", "screenshot"};
+    static const char* names[] = {"wait",     "waitReal",   "waitFor",    "tap",     "tapText",
+                                  "tapAt",    "drag",       "hold",       "driveTo", "back",
+                                  "snapshot", "screenshot", "waitForText"};
     return names[static_cast<int>(k)];
 }
 
@@ -37,11 +38,19 @@ bool ReadPoint(const Json& v, Engine::Vec2& out) {
 std::string ReadStep(const Json& s, ScriptStep& step) {
     using K = ScriptStep::Kind;
     if (!s.is_object()) return "a step is a JSON object";
-    static const std::pair<const char*, K> keys[] = {
-        {"wait", K::Wait}, {"waitReal", K::WaitReal}, {"waitFor", K::WaitFor},
-        {"tap", K::Tap},   {"tapText", K::TapText},   {"tapAt", K::TapAt},
-        {"drag", K::Drag}, {"hold", K::Hold},         {"driveTo", K::DriveTo},
-        {"back", K::Back}, {"snapshot", K::Snapshot}, {"screenshot", K::Screenshot}};
+    static const std::pair<const char*, K> keys[] = {{"wait", K::Wait},
+                                                     {"waitReal", K::WaitReal},
+                                                     {"waitFor", K::WaitFor},
+                                                     {"tap", K::Tap},
+                                                     {"tapText", K::TapText},
+                                                     {"tapAt", K::TapAt},
+                                                     {"drag", K::Drag},
+                                                     {"hold", K::Hold},
+                                                     {"driveTo", K::DriveTo},
+                                                     {"back", K::Back},
+                                                     {"snapshot", K::Snapshot},
+                                                     {"screenshot", K::Screenshot},
+                                                     {"waitForText", K::WaitForText}};
     int found = 0;
     const Json* value = nullptr;
     for (const auto& [key, kind] : keys)
@@ -70,6 +79,7 @@ std::string ReadStep(const Json& s, ScriptStep& step) {
     case K::WaitReal:
         return ReadSeconds(v, step.seconds) ? "" : "wait takes seconds (0 to 86400)";
     case K::WaitFor:
+    case K::WaitForText:
     case K::DriveTo: {
         if (auto e = text(); !e.empty()) return e;
         step.seconds = SCRIPT_DEFAULT_TIMEOUT;

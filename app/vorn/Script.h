@@ -36,11 +36,12 @@ struct ScriptStep {
         DriveTo,
         Back,
         Snapshot,
-        Screenshot
+        Screenshot,
+        WaitForText
     };
     Kind kind = Kind::Wait;
     std::string target; ///< PATH, WORLD_PATH, TEXT, snapshot NAME or screenshot FILE
-    double seconds = 0; ///< wait, drag and hold durations; waitFor and driveTo timeouts
+    double seconds = 0; ///< wait, drag and hold durations; waitFor, waitForText and driveTo timeouts
     Engine::Vec2 from;  ///< tapAt's point, drag's start, hold's press (reference space)
     Engine::Vec2 to;    ///< drag's end, hold's held point (reference space)
 

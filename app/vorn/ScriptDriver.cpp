@@ -75,8 +75,8 @@ void ScriptDriver::BeginFrame() {
         ++frame_;
         if (!over) return;
         const bool touched = step.kind != Kind::Wait && step.kind != Kind::WaitReal &&
-                             step.kind != Kind::WaitFor && step.kind != Kind::Snapshot &&
-                             step.kind != Kind::Screenshot;
+                             step.kind != Kind::WaitFor && step.kind != Kind::WaitForText &&
+                             step.kind != Kind::Snapshot && step.kind != Kind::Screenshot;
         ++index_;
         frame_ = 0;
         if (touched) break;
@@ -133,6 +133,14 @@ bool ScriptDriver::Run(const ScriptStep& step) {
         if (realElapsed < step.seconds) return false;
         return Fail(
             Str(FindUi(ui, step.target) ? "still hidden" : "not shown", " after ", step.seconds, " s"));
+    }
+    case Kind::WaitForText: {
+        for (const UiEntry& e : ListUi(UiScope::Everything))
+            if (const auto* text = e.node->GetComponent<Engine::Text>();
+                text && e.visible && text->text == step.target)
+                return doneOk();
+        if (realElapsed < step.seconds) return false;
+        return Fail(Str("no visible label read so after ", step.seconds, " s"));
     }
     case Kind::Tap:
     case Kind::TapText:

@@ -4,6 +4,10 @@
 // plus the bias is in shadow and keeps that share of its light. The colour caster publishes
 // _ShadowStrength: its texture is white where nothing was drawn and black under a caster.
 // Define SIMPLE_SHADOW before including this for the colour caster.
+//
+// The depth comparison is filtered (percentage-closer filtering): the four texels around the
+// point are compared each and their results blended by the point's place between them, so the
+// shadow's edge ramps over a texel instead of stepping from texel to texel.
 uniform mat4 _ShadowMatrix;
 uniform sampler2D _ShadowTex;
 #ifdef SIMPLE_SHADOW
@@ -22,7 +26,16 @@ float ShadowFactor(vec3 world) {
     float cover = 1.0 - texture(_ShadowTex, p.xy).r;
     return 1.0 - _ShadowStrength * cover;
 #else
-    float stored = texture(_ShadowTex, p.xy).r;
-    return p.z - _ShadowBias > stored ? _OneMinusShadowStrength : 1.0;
+    ivec2 size = textureSize(_ShadowTex, 0);
+    vec2 t = p.xy * vec2(size) - 0.5;
+    vec2 f = fract(t);
+    ivec2 a = clamp(ivec2(floor(t)), ivec2(0), size - 1);
+    ivec2 b = min(a + 1, size - 1);
+    float depth = p.z - _ShadowBias;
+    vec4 stored = vec4(texelFetch(_ShadowTex, a, 0).r, texelFetch(_ShadowTex, ivec2(b.x, a.y), 0).r,
+                       texelFetch(_ShadowTex, ivec2(a.x, b.y), 0).r, texelFetch(_ShadowTex, b, 0).r);
+    vec4 lit = step(vec4(depth), stored);
+    float share = mix(mix(lit.x, lit.y, f.x), mix(lit.z, lit.w, f.x), f.y);
+    return mix(_OneMinusShadowStrength, 1.0, share);
 #endif
 }

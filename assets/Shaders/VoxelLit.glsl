@@ -16,21 +16,7 @@ uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _AmbientColor;
 
-#ifdef VERTEX
-out vec2 v_uv;
-out vec3 v_normal;
-out vec3 v_world;
-out vec4 v_color;
-
-void main() {
-    vec4 world = i_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = mat3(i_model) * a_normal;
-    v_uv = a_uv + i_uvOffset.xy;
-    v_color = vec4(SrgbToLinear(i_color.rgb * a_color.rgb), i_color.a * a_color.a);
-    gl_Position = u_ViewProj * world;
-}
-#endif
+#include "SurfaceVertex.glsl"
 
 #ifdef FRAGMENT
 in vec2 v_uv;

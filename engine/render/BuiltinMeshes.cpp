@@ -130,6 +130,27 @@ std::shared_ptr<Mesh> MakeCone() {
     return b.Build();
 }
 
+// An open trumpet: radius 0.08 at the foot (y = -0.5) flaring to 0.5 at the top (y = +0.5), the
+// radius growing with the square of the height so the flare sits high, like a whirlwind's.
+// Rings of quads along the profile, no caps; v runs from the foot (0) to the top (1).
+std::shared_ptr<Mesh> MakeFunnel() {
+    constexpr int SLICES = 40, RINGS = 10;
+    constexpr float FOOT = 0.08f, TOP = 0.5f;
+    auto radius = [](float t) { return FOOT + (TOP - FOOT) * t * t; };
+    MeshBuilder b;
+    for (int i = 0; i < RINGS; ++i) {
+        const float t0 = static_cast<float>(i) / RINGS, t1 = static_cast<float>(i + 1) / RINGS;
+        const float r0 = radius(t0), r1 = radius(t1);
+        // Outward normal of the slope: (1, -dr/dy) in the profile plane, dr/dy = 2 (TOP - FOOT) t.
+        const float slope = 2 * (TOP - FOOT) * 0.5f * (t0 + t1);
+        const auto first = static_cast<uint32_t>(b.positions.size());
+        b.Side(SLICES, r0, t0 - 0.5f, r1, t1 - 0.5f, -slope);
+        // Side's v is 0..1 per ring; the funnel's runs over the whole height.
+        for (auto k = first; k < b.positions.size(); ++k) b.uv[k].y = b.uv[k].y > 0.5f ? t1 : t0;
+    }
+    return b.Build();
+}
+
 std::shared_ptr<Mesh> MakePlane() {
     MeshBuilder b;
     b.Quad({}, {10, 0, 0}, {0, 0, 10});
@@ -150,8 +171,9 @@ struct Entry {
 
 struct Library {
     std::mutex mutex;
-    Entry entries[6] = {{"Cube", MakeCube, {}},       {"Sphere", MakeSphere, {}}, {"Cylinder", MakeCylinder, {}},
-                        {"Cone", MakeCone, {}},       {"Plane", MakePlane, {}},   {"Quad", MakeQuad, {}}};
+    Entry entries[7] = {{"Cube", MakeCube, {}}, {"Sphere", MakeSphere, {}}, {"Cylinder", MakeCylinder, {}},
+                        {"Cone", MakeCone, {}}, {"Funnel", MakeFunnel, {}}, {"Plane", MakePlane, {}},
+                        {"Quad", MakeQuad, {}}};
 
     static Library& Get() {
         static Library library;

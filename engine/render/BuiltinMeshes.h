@@ -8,6 +8,8 @@
 //   "Meshes/Sphere"    diameter 1, centred (24 slices, 16 stacks, smooth normals)
 //   "Meshes/Cylinder"  diameter 1, height 1 along y, centred; flat caps
 //   "Meshes/Cone"      base diameter 1 at y = -0.5, apex at y = +0.5; flat base
+//   "Meshes/Funnel"    open trumpet, height 1 along y, centred: diameter 0.16 at the foot (y = -0.5)
+//                      flaring to 1 at the top; no caps; v from the foot (0) to the top (1)
 //   "Meshes/Plane"     10 x 10 on XZ at y = 0 facing +y, centred (a ground plane; scale 0.1 for 1 x 1)
 //   "Meshes/Quad"      1 x 1 on XY at z = 0 facing -z (towards a camera that looks along +z)
 //

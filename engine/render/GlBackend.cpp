@@ -5,12 +5,21 @@
 // (u_EncodeSrgb = 1), since GL ES 3.0 has no switch for an sRGB default framebuffer. Render
 // textures store what they are given: linear ones as is, sRGB ones through the hardware.
 //
+// Anti-aliasing: when multisampling is asked for (RenderQuality), the cameras that draw to the
+// screen draw into a multisampled framebuffer of the screen's size instead, which is resolved
+// into the window's framebuffer (a blit) before the UI, a screen read or the swap. This works the
+// same on GL ES 3.0, desktop GL, offscreen drivers and WebGL 2, and the switch takes effect on
+// the next frame without a new context. The UI is drawn after the resolve: its text and sprites
+// are smooth already. Where the GPU refuses (incomplete target, failed resolve), the screen is
+// drawn directly, with one log line.
+//
 // Winding: the world's front faces turn clockwise on screen (x right, y up, cameras looking
 // along +z), so GL's front face is set to clockwise.
 #include "engine/render/GlBackend.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 
@@ -136,6 +145,7 @@ public:
 
     ~GlBackend() override {
         window_->MakeCurrent();
+        DropMultisample();
         glDeleteBuffers(1, &instanceVbo_);
         glDeleteVertexArrays(1, &uiVao_);
         glDeleteBuffers(1, &uiVbo_);
@@ -151,7 +161,11 @@ public:
         window_->DrawableSize(screenW_, screenH_);
         state_ = {};
         stateKnown_ = false;
+        PrepareMultisample();
+        msDrawn_ = false;
     }
+
+    int ScreenSamples() const override { return msFbo_ ? msSamples_ : 0; }
 
     void DrawPass(const CameraPass& pass) override {
         bool srgbTarget = false;
@@ -162,7 +176,8 @@ public:
             srgbTarget = pass.target->Desc().format == RenderTextureFormat::ARGB32 && pass.target->Desc().srgb;
             glViewport(0, 0, pass.target->Width(), pass.target->Height());
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+            msDrawn_ = msFbo_ != 0;
             glViewport(0, 0, screenW_, screenH_);
         }
         if (!window_->IsGles()) {
@@ -212,6 +227,7 @@ public:
     }
 
     void DrawUi(const std::vector<UiDraw>& draws, int, int) override {
+        Resolve();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screenW_, screenH_);
         if (!window_->IsGles()) glDisable(GL_FRAMEBUFFER_SRGB);
@@ -258,6 +274,7 @@ public:
     }
 
     bool ReadScreen(int& width, int& height, std::vector<uint8_t>& rgba) override {
+        Resolve();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         window_->DrawableSize(width, height);
         if (width <= 0 || height <= 0) return false;
@@ -267,9 +284,101 @@ public:
         return glGetError() == GL_NO_ERROR;
     }
 
-    void Present() override { window_->Swap(); }
+    void Present() override {
+        Resolve();
+        window_->Swap();
+    }
 
 private:
+    // --- Multisampled screen ---
+
+    /// Makes the multisampled screen target match the request and the screen size.
+    void PrepareMultisample() {
+        int wanted = RequestedScreenSamples();
+        if (wanted <= 1 || screenW_ <= 0 || screenH_ <= 0) {
+            DropMultisample();
+            refusedRequest_ = 0;
+            return;
+        }
+        if (wanted == refusedRequest_) return; // this GPU said no to it already
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        const int samples = std::min(wanted, static_cast<int>(most));
+        if (samples <= 1) {
+            Refuse(wanted, Str("the GPU offers no multisampling (GL_MAX_SAMPLES ", most, ")"));
+            return;
+        }
+        if (msFbo_ && samples == msSamples_ && screenW_ == msW_ && screenH_ == msH_) return;
+        DropMultisample();
+        glGenFramebuffers(1, &msFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+        glGenRenderbuffers(2, msBuffers_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msBuffers_[0]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, ScreenColourFormat(), screenW_, screenH_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msBuffers_[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, msBuffers_[1]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, screenW_, screenH_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msBuffers_[1]);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            DropMultisample();
+            Refuse(wanted, Str("a ", samples, "x target of ", screenW_, " x ", screenH_,
+                               " is incomplete (status 0x", std::hex, status, ")"));
+            return;
+        }
+        msSamples_ = samples;
+        msW_ = screenW_;
+        msH_ = screenH_;
+        if (samples != loggedSamples_) Log::Info(Str("Renderer: screen anti-aliasing ", samples, "x MSAA"));
+        loggedSamples_ = samples;
+    }
+
+    /// The resolve copies colour into the window's framebuffer, which GL ES wants of the same
+    /// format: RGBA8 when the window has alpha, RGB8 when it has none.
+    GLenum ScreenColourFormat() const {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        GLint alpha = 8;
+        glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, window_->IsGles() ? GL_BACK : GL_BACK_LEFT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return alpha > 0 ? GL_RGBA8 : GL_RGB8;
+    }
+
+    void Refuse(int wanted, const std::string& why) {
+        refusedRequest_ = wanted;
+        Log::Warning(Str("Renderer: no screen anti-aliasing: ", why, "; drawing without it"));
+    }
+
+    void DropMultisample() {
+        if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+        if (msBuffers_[0]) glDeleteRenderbuffers(2, msBuffers_);
+        msFbo_ = 0;
+        msBuffers_[0] = msBuffers_[1] = 0;
+        msSamples_ = 0;
+        msDrawn_ = false;
+    }
+
+    /// Copies what the cameras drew into the window's framebuffer, once per frame.
+    void Resolve() {
+        if (!msFbo_ || !msDrawn_) return;
+        msDrawn_ = false;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDisable(GL_SCISSOR_TEST);
+        if (!window_->IsGles()) glDisable(GL_FRAMEBUFFER_SRGB);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, msW_, msH_, 0, 0, msW_, msH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+            const int wanted = RequestedScreenSamples();
+            DropMultisample();
+            Refuse(wanted, Str("the resolve failed (GL error 0x", std::hex, error, ")"));
+        }
+    }
+
     template <typename T> bool Fresh(const T* data) const { return data && data->deviceId == device_->id; }
 
     GlProgram* Program(const Shader& shader) {
@@ -634,6 +743,12 @@ private:
     bool stateKnown_ = false;
     Mat4 uiViewProj_;
     bool badUiLogged_ = false;
+    GLuint msFbo_ = 0;
+    GLuint msBuffers_[2] = {0, 0}; // colour, depth
+    int msSamples_ = 0, msW_ = 0, msH_ = 0;
+    bool msDrawn_ = false;   // a camera drew into it since the last resolve
+    int refusedRequest_ = 0; // a request this GPU could not meet, not tried again
+    int loggedSamples_ = 0;
 };
 
 } // namespace

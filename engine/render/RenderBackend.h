@@ -68,6 +68,8 @@ public:
     /// The screen's pixels, RGBA rows bottom to top; false when there is nothing to read.
     virtual bool ReadScreen(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
     virtual void Present() = 0;
+    /// Samples per pixel of the screen's 3D passes in the last frame (0: not multisampled).
+    virtual int ScreenSamples() const { return 0; }
 };
 
 /// A backend that does no GPU work at all.

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIo.h"
 #include "engine/render/InstancedDrawSource.h"
@@ -15,12 +16,14 @@
 #include "engine/render/detail/Frustum.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
 namespace {
 
 constexpr size_t HISTORY_LIMIT = 1u << 16;
+constexpr double TIME_WRAP = 1000.0;
 
 uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
 
@@ -99,6 +102,9 @@ FrameStats RenderSystem::DrawFrame() {
     FrameStats stats;
     if (Light* light = Light::Active(); light && light->GetNode() && light->GetNode()->GetWorld() == &world_)
         light->Publish();
+    // Game time for shaders that animate (scrolling bands): seconds, wrapped to keep float
+    // precision, so it jumps back once every TIME_WRAP seconds.
+    Shader::SetGlobalFloat("_Time", static_cast<float>(std::fmod(Time::GameTime(), TIME_WRAP)));
     backend_->BeginFrame(Screen::Width(), Screen::Height());
     ++frame_;
     settled_.BeginFrame(frame_, moving_);

@@ -2,7 +2,8 @@
 // lowest depth first, then the UI layers, then presents. Per camera it culls the mesh renderers
 // (layer mask, view frustum), groups them into instanced batches (same geometry, same shader,
 // same material state) and hands the passes to its backend (GL or null). Counts per frame are
-// kept for reports: draw calls and triangles.
+// kept for reports: draw calls and triangles. Before each frame it publishes the game time in
+// seconds as the global shader value "_Time" (wrapped every 1000 s) for animated shaders.
 #pragma once
 
 #include "engine/core/MainLoop.h"

@@ -2,6 +2,7 @@
 #include "game/core/GameManager.h"
 
 #include "engine/core/Time.h"
+#include "game/persistence/Preference.h"
 #include "game/persistence/Profile.h"
 #include "game/scenes/SceneManager.h"
 #include "game/services/Config.h"
@@ -38,6 +39,8 @@ void GameManager::OnCreate() {
     });
 
     services.social->Init();
+    // The options service applies the player's picture options (anti-aliasing) as it starts.
+    Preference::Instance();
 }
 
 void GameManager::OnUpdate() {

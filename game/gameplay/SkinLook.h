@@ -20,9 +20,9 @@ struct SkinLook {
     std::string id;
     /// What the shop calls it ("Fire").
     std::string name;
-    /// The see-through outer funnel and its foot ring.
+    /// The see-through outer funnel wall.
     Engine::Color funnel{0.85f, 0.85f, 0.88f, 0.45f};
-    /// The denser inner funnel.
+    /// The denser inner funnel wall. Walls take band colours 0 (outer) and 1 (inner) for their swirl.
     Engine::Color core{0.95f, 0.95f, 0.97f, 0.55f};
     /// Debris band k takes bands[k % size]; empty keeps the bands as authored.
     std::vector<Engine::Color> bands;

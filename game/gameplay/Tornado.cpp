@@ -463,6 +463,9 @@ void Tornado::PlaceInTrunk(Engine::Node* object, int k) {
     object->SetLocalPosition({s / 2 - currentScaleX / 2 + TRUNK_PITCH * static_cast<float>(at.column),
                               s / 2 + TRUNK_PITCH * static_cast<float>(at.layer),
                               currentScaleZ / 2 - s / 2 - TRUNK_PITCH * static_cast<float>(at.row)});
+    // The heap is capped: the layers above it ride hidden until they are unloaded (last in, first
+    // out, so the shown heap stays whole while the hidden top is sold).
+    object->SetActive(typeCar != TypeCar::Hole && (heapLayers_ <= 0 || at.layer < heapLayers_));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -167,6 +167,8 @@ private:
     bool setUp_ = false;
     /// The upgrade arrow is due but held back: one arrow at a time, and the full trunk's wins.
     bool upgradeArrowHeld_ = false;
+    /// The trunk's shown layers (its TrunkController's heapLayers; 0: all).
+    int heapLayers_ = 0;
     std::mt19937 rng_{Engine::RunSeed::Generator("Tornado")};
     uint64_t zoneStep_[2] = {UINT64_MAX, UINT64_MAX};
     std::vector<std::string> reported_;

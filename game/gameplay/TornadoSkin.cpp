@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/persistence/Profile.h"
@@ -25,8 +26,9 @@ std::vector<Engine::MeshRenderer*> RenderersOf(const std::vector<Engine::Handle<
     return out;
 }
 
-/// Gives every renderer one shared copy of the first one's material, in colour c.
-void Tint(const std::vector<Engine::MeshRenderer*>& renderers, Color c) {
+/// Gives every renderer one shared copy of the first one's material, in colour c; the copy (null
+/// when no renderer has a material).
+std::shared_ptr<Engine::Material> Tint(const std::vector<Engine::MeshRenderer*>& renderers, Color c) {
     std::shared_ptr<Engine::Material> copy;
     for (Engine::MeshRenderer* r : renderers) {
         if (!r->SharedMaterial()) continue;
@@ -36,6 +38,22 @@ void Tint(const std::vector<Engine::MeshRenderer*>& renderers, Color c) {
         }
         r->SetSharedMaterial(copy);
     }
+    return copy;
+}
+
+/// A funnel wall takes the tint and, where the look has bands, band colour k for its swirl.
+void TintWall(const std::vector<Engine::Handle<Engine::Node>>& nodes, Color c, const SkinLook& look,
+              size_t k) {
+    auto copy = Tint(RenderersOf(nodes), c);
+    if (copy && !look.bands.empty()) copy->SetColor("_BandColor", look.bands[k % look.bands.size()]);
+}
+
+/// Particles (specks among the bands, the dust cloud) are born in colour c.
+void TintParticles(const std::vector<Engine::Handle<Engine::Node>>& nodes, Color c) {
+    for (const auto& h : nodes)
+        if (Engine::Node* n = h.Get())
+            for (Engine::ParticleSystem* p : n->GetComponentsInChildren<Engine::ParticleSystem>(true))
+                p->startColors = {c};
 }
 
 } // namespace
@@ -60,11 +78,16 @@ void TornadoSkin::OnStart() {
 }
 
 void TornadoSkin::Apply(const SkinLook& look) {
-    Tint(RenderersOf(funnel), look.funnel);
-    Tint(RenderersOf(core), look.core);
+    TintWall(funnel, look.funnel, look, 0);
+    TintWall(core, look.core, look, 1);
     Tint(RenderersOf(dust), look.dust);
+    TintParticles(dust, look.dust);
     if (!look.bands.empty())
-        for (size_t k = 0; k < bands.size(); ++k) Tint(RenderersOf({bands[k]}), look.bands[k % look.bands.size()]);
+        for (size_t k = 0; k < bands.size(); ++k) {
+            const Color c = look.bands[k % look.bands.size()];
+            Tint(RenderersOf({bands[k]}), c);
+            TintParticles({bands[k]}, c);
+        }
     if (look.PaintsVehicle())
         // Each vehicle has its own palette material; the paint multiplies its colours.
         for (const auto& v : vehicles) Tint(RenderersOf({v}), look.paint.WithAlpha(1));

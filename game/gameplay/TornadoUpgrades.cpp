@@ -64,6 +64,7 @@ void Tornado::UseVehicle(CarController& car) {
     scaleFragment = box->scaleFragment;
     currentScaleX = box->localScaleX;
     currentScaleZ = box->localScaleZ;
+    heapLayers_ = box->heapLayers;
     if (previousTrunk == nullptr || previousTrunk == trunk.Get()) return;
     // The load is stacked afresh in the new trunk's grid, in the order it came in.
     for (size_t k = 0; k < goInTrunk.size(); ++k) {
@@ -71,7 +72,6 @@ void Tornado::UseVehicle(CarController& car) {
         if (object == nullptr) continue;
         object->SetParent(trunk.Get(), false);
         PlaceInTrunk(object, static_cast<int>(k));
-        object->SetActive(typeCar != TypeCar::Hole);
     }
 }
 

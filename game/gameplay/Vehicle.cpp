@@ -22,7 +22,8 @@ void TrunkController::DeclareType(Engine::TypeBuilder<TrunkController>& t) {
         .Field("collumb", &TrunkController::collumb)
         .Field("scaleFragment", &TrunkController::scaleFragment)
         .Field("localScaleX", &TrunkController::localScaleX)
-        .Field("localScaleZ", &TrunkController::localScaleZ);
+        .Field("localScaleZ", &TrunkController::localScaleZ)
+        .Field("heapLayers", &TrunkController::heapLayers);
 }
 
 void TrunkController::OnCreate() {

@@ -41,6 +41,10 @@ public:
     float scaleFragment = 0.2f;
     float localScaleX = 1;
     float localScaleZ = 1;
+    /// Layers of the load shown on the vehicle; objects of higher layers ride hidden (they still
+    /// count, and show again when they are unloaded), so the heap stays low enough for the vehicle
+    /// to be seen over it from the game camera. 0: no limit.
+    int heapLayers = 0;
 
 protected:
     /// row = localScaleZ / scaleFragment, collumb = localScaleX / scaleFragment, halves to even.

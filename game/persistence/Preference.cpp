@@ -1,6 +1,7 @@
 // Options and statistics in the preference store.
 #include "game/persistence/Preference.h"
 
+#include "engine/render/RenderQuality.h"
 #include "game/persistence/Statistics.h"
 #include "platform/core/Services.h"
 #include "platform/storage/FilePreferenceStore.h"
@@ -36,14 +37,17 @@ Platform::PreferenceStore& GamePreferenceStore() {
 }
 
 bool Preference::StoredOption(const char* key) {
-    // Vibration is on until the player turns it off; sound and music start off.
-    return ReadBool(key, std::string_view(key) == OPTION_VIBRATION);
+    // Vibration and anti-aliasing are on until the player turns them off; sound and music start off.
+    const std::string_view k(key);
+    return ReadBool(key, k == OPTION_VIBRATION || k == OPTION_ANTIALIAS);
 }
 
 void Preference::OnCreate() {
     sfxOn = StoredOption(OPTION_SFX);
     musicOn = StoredOption(OPTION_MUSIC);
     vibrationOn = StoredOption(OPTION_VIBRATION);
+    antiAliasOn = StoredOption(OPTION_ANTIALIAS);
+    Engine::SetScreenSamples(antiAliasOn ? ANTIALIAS_SAMPLES : 0);
 }
 
 void Preference::OnServiceQuit() { SaveStore(); }
@@ -61,6 +65,12 @@ void Preference::SetMusicOn(bool value) {
 void Preference::SetVibrationOn(bool value) {
     vibrationOn = value;
     WriteBool(OPTION_VIBRATION, value);
+}
+
+void Preference::SetAntiAliasOn(bool value) {
+    antiAliasOn = value;
+    WriteBool(OPTION_ANTIALIAS, value);
+    Engine::SetScreenSamples(value ? ANTIALIAS_SAMPLES : 0);
 }
 
 void Statistics::OnCreate() {

@@ -1,4 +1,4 @@
-// The player's options (sound effects, music, vibration), kept in the preference store as
+// The player's options (sound effects, music, vibration, anti-aliasing), kept in the preference store as
 // integers: a bool is written as 1 or 0 and reads as on when the stored integer is above 0.
 // Values are read once when the service is created; every change is written through at once.
 #pragma once
@@ -20,6 +20,9 @@ public:
     static constexpr const char* OPTION_SFX = "OPTION_SFX";
     static constexpr const char* OPTION_MUSIC = "OPTION_MUSIC";
     static constexpr const char* OPTION_VIBRATION = "OPTION_VIBRATION";
+    static constexpr const char* OPTION_ANTIALIAS = "OPTION_ANTIALIAS";
+    /// Samples per pixel of the screen while anti-aliasing is on.
+    static constexpr int ANTIALIAS_SAMPLES = 4;
 
     /// An option as the store holds it (with its default), for readers that must not create the
     /// service; the service writes every change through, so both agree.
@@ -32,6 +35,10 @@ public:
     void SetMusicOn(bool value);
     bool VibrationOn() const { return vibrationOn; }
     void SetVibrationOn(bool value);
+    /// Smooth edges (multisampling, where the GPU offers it); on until the player turns it off.
+    /// The renderer follows it from the next frame.
+    bool AntiAliasOn() const { return antiAliasOn; }
+    void SetAntiAliasOn(bool value);
 
 protected:
     void OnCreate() override;
@@ -42,6 +49,7 @@ private:
     bool sfxOn = false;
     bool musicOn = false;
     bool vibrationOn = true;
+    bool antiAliasOn = true;
 };
 
 } // namespace Vorn

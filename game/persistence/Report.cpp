@@ -54,6 +54,7 @@ nlohmann::json PreferencesState() {
     return {{"sfxOn", option(Preference::OPTION_SFX, &Preference::SfxOn)},
             {"musicOn", option(Preference::OPTION_MUSIC, &Preference::MusicOn)},
             {"vibrationOn", option(Preference::OPTION_VIBRATION, &Preference::VibrationOn)},
+            {"antiAliasOn", option(Preference::OPTION_ANTIALIAS, &Preference::AntiAliasOn)},
             {"playCount", of(stats, [](const Statistics& s) { return s.PlayCount(); })},
             {"ratingRequestShown", of(stats, [](const Statistics& s) { return s.RatingRequestShown(); })}};
 }

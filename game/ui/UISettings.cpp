@@ -21,12 +21,14 @@ void UISettings::DeclareType(Engine::TypeBuilder<UISettings>& t) {
     DeclarePopupFields(t);
     t.Field("sfxToggle", &UISettings::sfxToggle)
         .Field("vibrateToggle", &UISettings::vibrateToggle)
+        .Field("antiAliasToggle", &UISettings::antiAliasToggle)
         .Field("noAdsButton", &UISettings::noAdsButton)
         .Field("fbButton", &UISettings::fbButton)
         .Field("vibrateCheck", &UISettings::vibrateCheck)
         .Field("sfxCheck", &UISettings::sfxCheck)
         .Method("ToggleSfx", &UISettings::ToggleSfx)
         .Method("ToogleVibration", &UISettings::ToogleVibration)
+        .Method("ToggleAntiAlias", &UISettings::ToggleAntiAlias)
         .Method("FB", &UISettings::FB)
         .Method("NoAds", &UISettings::NoAds)
         .Method("Close", &UISettings::Close);
@@ -39,6 +41,7 @@ void UISettings::OnEnable() {
     if (const Preference* p = Preference::Instance()) {
         if (sfxToggle) sfxToggle->Set(p->SfxOn());
         if (vibrateToggle) vibrateToggle->Set(p->VibrationOn());
+        if (antiAliasToggle) antiAliasToggle->Set(p->AntiAliasOn());
     }
 }
 
@@ -64,6 +67,12 @@ void UISettings::ToogleVibration() {
            "settings_vibrate_");
 }
 
+void UISettings::ToggleAntiAlias() {
+    // A picture option: no analytics event of its own.
+    Invert(&Preference::AntiAliasOn, &Preference::SetAntiAliasOn, antiAliasToggle.Get(), antiAliasCheck_,
+           nullptr);
+}
+
 void UISettings::Invert(bool (Preference::*get)() const, void (Preference::*set)(bool), CustomToggle* toggle,
                         bool& check, const char* eventPrefix) {
     Preference* p = Preference::Instance();
@@ -71,7 +80,7 @@ void UISettings::Invert(bool (Preference::*get)() const, void (Preference::*set)
     const bool now = !(p->*get)();
     (p->*set)(now);
     if (toggle) toggle->Set(now);
-    if (!check) return;
+    if (!check || eventPrefix == nullptr) return;
     check = false;
     if (Analytics* a = Analytics::Instance()) a->LogEvent(std::string(eventPrefix) + (now ? "on" : "off"));
     // The flag is a member of this popup, so the reopening call dies with it.

@@ -1,7 +1,8 @@
-// The settings popup: the sound and vibration switches, a link to the maker's social page, and a
-// no-ads button; which of the last two shows follows the VIP flag once it changes. Each switch
-// changes its option on every press, but logs at most one analytics event per option in any
-// 2-second window of real time, carrying the state right after the first press of the window.
+// The settings popup: the sound, vibration and smoothing (anti-aliasing) switches, a link to the
+// maker's social page, and a no-ads button; which of the last two shows follows the VIP flag once it
+// changes. Each of the first two switches changes its option on every press, but logs at most one
+// analytics event per option in any 2-second window of real time, carrying the state right after
+// the first press of the window.
 #pragma once
 
 #include "engine/tween/Tween.h"
@@ -25,6 +26,8 @@ public:
     void ToggleSfx();
     /// Inverts the vibration option.
     void ToogleVibration();
+    /// Inverts the anti-aliasing option (smoothing); the picture follows on the next frame.
+    void ToggleAntiAlias();
     /// Opens the maker's social page: its app link, and its web address when the app link did
     /// not take the player away within a second.
     void FB();
@@ -37,6 +40,7 @@ public:
     // Layout fields, in declaration order.
     Engine::Handle<CustomToggle> sfxToggle;
     Engine::Handle<CustomToggle> vibrateToggle;
+    Engine::Handle<CustomToggle> antiAliasToggle;
     Engine::Handle<Engine::RectTransform> noAdsButton;
     Engine::Handle<Engine::RectTransform> fbButton;
     /// Whether the next change of the option may be logged.
@@ -56,9 +60,11 @@ protected:
 private:
     bool closing_ = false;
     void OnVipChanged(const EventData&);
-    /// Inverts one option, shows it on its switch and logs it when its window allows.
+    /// Inverts one option, shows it on its switch and logs it when its window allows (never without
+    /// an event prefix).
     void Invert(bool (Preference::*get)() const, void (Preference::*set)(bool), CustomToggle* toggle, bool& check,
                 const char* eventPrefix);
+    bool antiAliasCheck_ = true;
 };
 
 } // namespace Vorn

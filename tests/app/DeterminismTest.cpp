@@ -1,6 +1,7 @@
 // Fixed-step runs are a pure function of their inputs, their data folder and their seed: the same
 // headless autoplay twice on fresh folders gives the same report and the same picture, byte for
-// byte; another seed gives another game.
+// byte; another seed gives another game. The picture is small: what is drawn is not the question,
+// and the run then costs little GPU time on a software renderer.
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,13 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 Outcome Play(const std::filesystem::path& work, const std::string& seedArgs) {
     Outcome o;
-    o.exitCode =
-        VornTest::RunCommand("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 " VORN_BIN_DIR
-                             "/vorn --headless --renderer gl --autoplay --frames 900 --fixed-dt 0.0166667 "
-                             "--data-dir '" +
-                                 (work / "data").string() + "' --report '" + (work / "r.json").string() +
-                                 "' --screenshot '" + (work / "s.png").string() + "' " + seedArgs,
-                             &o.log);
+    o.exitCode = VornTest::RunCommand(
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1 " VORN_BIN_DIR
+        "/vorn --headless --renderer gl --size 270x480 --autoplay --frames 900 --fixed-dt 0.0166667 "
+        "--data-dir '" +
+            (work / "data").string() + "' --report '" + (work / "r.json").string() + "' --screenshot '" +
+            (work / "s.png").string() + "' " + seedArgs,
+        &o.log);
     std::ifstream in(work / "r.json");
     o.report = nlohmann::json::parse(in, nullptr, false);
     o.screenshot = ReadAll(work / "s.png");

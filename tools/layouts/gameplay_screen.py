@@ -100,9 +100,14 @@ def spinners():
     ])
 
 
+# Layers of the load shown on a vehicle: a full trunk holds ten, but a heap higher than this
+# hides the cab from the game camera (tests/game/gameplay/tornado/TrunkHeapTest.cpp measures it).
+HEAP_LAYERS = 2
+
+
 def vehicle(name, type_car, model, voxel_size, trunk_pos, trunk_x, trunk_z, active=True):
     trunk = node("Trunk", [{"type": "TrunkController", "scaleFragment": 0.2, "localScaleX": trunk_x,
-                            "localScaleZ": trunk_z}], position=list(trunk_pos))
+                            "localScaleZ": trunk_z, "heapLayers": HEAP_LAYERS}], position=list(trunk_pos))
     return node(name, [{"type": "CarController", "typeCar": TYPE_CAR[type_car]}],
                 [voxel("Model", model, voxel_size, rotation=(0, 0, 0), id=f"model{type_car}"), trunk, spinners()],
                 active=active)
@@ -117,14 +122,28 @@ def arrow(name, id, material):
     ], id=id, active=False, position=[0, 0.15, 0])
 
 
+def looping_particles(name, material, rate, lifetime, speed, size, spread, colors, over_life, radius,
+                      size_over_life=(1,), gravity=(0, 0, 0), drag=0.0, position=(0, 0, 0), max_particles=60):
+    """A steady stream of particles carried by its (spinning) node: they orbit with it."""
+    return node(name, [{"type": "ParticleSystem", "material": material, "loop": True, "duration": 1,
+                        "rateOverTime": rate, "maxParticles": max_particles, "startLifetime": list(lifetime),
+                        "startSpeed": list(speed), "startSize": list(size), "startRotation": [0, 360],
+                        "spread": spread, "gravity": list(gravity), "drag": drag, "shapeRadius": radius,
+                        "startColors": colors, "colorOverLife": over_life,
+                        "sizeOverLife": list(size_over_life), "simulationSpace": "Local"}],
+                position=list(position), layer=EFFECT)
+
+
 def funnel():
-    # A see-through funnel, wide at the top, with bands of debris that turn at staggered speeds
-    # (fx1, one band per height) and dust whirling round its foot (fx2).
+    # Two see-through swirling walls, flaring towards the top, whose bands scroll up and round
+    # (Shaders/TornadoFunnel: nearly clear where they face the camera, over the play area);
+    # bands of debris that turn at staggered speeds (fx1, one band per height) with specks
+    # orbiting among them; dust whirling round the foot (fx2).
     shells = [
-        mesh("Shell", "Meshes/Cone", "Materials/TornadoSwirl", position=(0, 2.35, 0), rotation=(180, 0, 0),
-             scale=(3.4, 4.1, 3.4), shadows=False, layer=EFFECT, id="funnelShell"),
-        mesh("Core", "Meshes/Cone", "Materials/TornadoSwirl", position=(0, 2.2, 0), rotation=(180, 0, 0),
-             scale=(2.2, 3.8, 2.2), shadows=False, layer=EFFECT, id="funnelCore"),
+        mesh("Shell", "Meshes/Funnel", "Materials/TornadoFunnel", position=(0, 2.3, 0),
+             scale=(3.6, 4.4, 3.6), shadows=False, layer=EFFECT, id="funnelShell"),
+        mesh("Core", "Meshes/Funnel", "Materials/TornadoFunnelCore", position=(0, 2.05, 0),
+             scale=(2.3, 4.0, 2.3), shadows=False, layer=EFFECT, id="funnelCore"),
     ]
     fx1 = []
     bands = [(0.45, 0.9), (0.75, 1.7), (1.05, 2.6), (1.4, 3.5)]
@@ -136,6 +155,11 @@ def funnel():
                              position=(round(radius * math.cos(angle), 3), round(0.15 * (k % 2), 3),
                                        round(radius * math.sin(angle), 3)),
                              rotation=(25 * k, 40 * k, 15), scale=(0.14, 0.14, 0.14), shadows=False, layer=EFFECT))
+        if i % 2 == 1:
+            bits.append(looping_particles("Specks", "Materials/ParticleSoft", rate=10, lifetime=(0.6, 1.1),
+                                          speed=(0.2, 0.6), size=(0.1, 0.2), spread=180, radius=radius,
+                                          colors=["#8C857A", "#B9B2A6"],
+                                          over_life=["#FFFFFF00", "#FFFFFFE0", "#FFFFFF00"]))
         fx1.append(node(f"Band {i + 1}", children=bits, id=f"fx1_{i}", position=[0, y, 0], layer=EFFECT))
     fx2 = [
         node("Dust", children=[
@@ -144,9 +168,11 @@ def funnel():
                  scale=(0.22, 0.22, 0.22), shadows=False, layer=EFFECT)
             for k, (c, s) in enumerate([(1, 0), (0.5, 0.87), (-0.5, 0.87), (-1, 0), (-0.5, -0.87), (0.5, -0.87)])
         ], id="fx2_0", layer=EFFECT),
-        node("Ring", children=[
-            mesh("Ring", "Meshes/Cylinder", "Materials/TornadoSwirl", position=(0, 0.1, 0), scale=(2.6, 0.12, 2.6),
-                 shadows=False, layer=EFFECT, id="funnelRing"),
+        node("Dust Cloud", children=[
+            looping_particles("Cloud", "Materials/ParticleSoft", rate=16, lifetime=(0.9, 1.5), speed=(0.4, 1.0),
+                              size=(0.45, 0.9), spread=75, radius=0.8, colors=["#B9B2A6"],
+                              over_life=["#FFFFFF00", "#FFFFFF90", "#FFFFFF00"], size_over_life=(0.6, 1.5),
+                              gravity=(0, 0.4, 0), drag=0.8, position=(0, 0.1, 0)),
         ], id="fx2_1", layer=EFFECT),
     ]
     return node("FX", children=shells + fx1 + fx2, id="fx")
@@ -180,16 +206,18 @@ def tornado():
          "fullWarning": "fullWarning", "fullArrow": "fullArrow", "upgradeArrow": "upgradeArrow",
          "effectTextParent": "effectTexts"},
         # Dresses the funnel, its debris and dust and the vehicles in the equipped skin's look.
-        {"type": "TornadoSkin", "funnel": ["funnelShell", "funnelRing"], "core": ["funnelCore"],
-         "bands": ["fx1_0", "fx1_1", "fx1_2", "fx1_3"], "dust": ["fx2_0"], "vehicles": ["model0", "model1", "model2"]},
+        {"type": "TornadoSkin", "funnel": ["funnelShell"], "core": ["funnelCore"],
+         "bands": ["fx1_0", "fx1_1", "fx1_2", "fx1_3"], "dust": ["fx2_0", "fx2_1"],
+         "vehicles": ["model0", "model1", "model2"]},
         {"type": "NavMeshAgent", "radius": 0.45, "height": 2, "speed": 8, "acceleration": 60,
          "angularSpeed": 720, "stoppingDistance": 0, "avoidance": False, "updateRotation": False},
         {"type": "Rigidbody", "id": "tornadoBody", "isKinematic": True, "useGravity": False},
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.8, "center": [0, 0.6, 0]},
     ], [
         funnel(),
-        vehicle("Pickup", 0, "Voxels/pickup.vorn", 0.07, (0, 0.45, -0.35), 1.0, 0.6),
-        vehicle("Magnet Truck", 1, "Voxels/magnet_truck.vorn", 0.07, (0, 0.45, -0.35), 1.0, 0.6, active=True),
+        # The load sits on the pickup's box floor and the truck's deck (both 4 cells up), three by three.
+        vehicle("Pickup", 0, "Voxels/pickup.vorn", 0.07, (0, 0.28, -0.35), 0.6, 0.6),
+        vehicle("Magnet Truck", 1, "Voxels/magnet_truck.vorn", 0.07, (0, 0.28, -0.35), 0.6, 0.6, active=True),
         vehicle("Hole", 2, "Voxels/hole.vorn", 0.07, (0, 0.05, 0), 1.0, 1.0, active=True),
         arrow("Full Arrow", "fullArrow", "Materials/ArrowRed"),
         arrow("Upgrade Arrow", "upgradeArrow", "Materials/ArrowGreen"),

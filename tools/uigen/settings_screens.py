@@ -99,29 +99,32 @@ def switch(name, toggle_id, method):
     ])
 
 
-def option_row(name, y, icon, label, toggle_id, method):
+def option_row(name, y, icon, label, toggle_id, method, label_size=54):
     return node(name, [rect((0, 1), (1, 1), (0, y), (0, 170), pivot=(0.5, 1))], [
         node("Icon", [rect((0, 0.5), (0, 0.5), (70, 0), (110, 110), pivot=(0, 0.5)),
                       image("Sprites/ui_circle", "#5856D6", raycast=False)], [
             node("Glyph", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (70, 70)), image(icon, raycast=False)]),
         ]),
-        node("Label", [rect((0, 0), (1, 1), (105, 0), (-210, 0)), text(label, 54, "MiddleLeft", INK)]),
+        node("Label", [rect((0, 0), (1, 1), (105, 0), (-210, 0)), text(label, label_size, "MiddleLeft", INK)]),
         switch("Switch", toggle_id, method),
     ])
 
 
 def settings():
     screen = {"type": "UISettings", "id": "settings", "aliveAfterClose": True, "animation": "pop",
-              "sfxToggle": "sfxToggle", "vibrateToggle": "vibrateToggle", "noAdsButton": "noAdsButton",
+              "sfxToggle": "sfxToggle", "vibrateToggle": "vibrateToggle", "antiAliasToggle": "antiAliasToggle",
+              "noAdsButton": "noAdsButton",
               "fbButton": "fbButton"}
     pop = {"type": "PopupPoppingAnimation", "id": "pop", "popup": "settings", "duration": 0.3}
-    body = card(1040, "#5856D6", "SETTINGS", "settings", "Close", pop, [
+    body = card(1230, "#5856D6", "SETTINGS", "settings", "Close", pop, [
         option_row("Sound", -210, "Sprites/popup_sound", "SOUND", "sfxToggle", "ToggleSfx"),
         option_row("Vibration", -400, "Sprites/popup_vibrate", "VIBRATION", "vibrateToggle", "ToogleVibration"),
-        node("Divider", [rect((0, 1), (1, 1), (0, -590), (-120, 6)), image(color="#E3E6EE", raycast=False)]),
-        wide_button("NoAds", -700, "#FF9500", "NO ADS", "settings", "NoAds", "Sprites/popup_noads",
+        option_row("Smoothing", -590, "Sprites/hud_star", "SMOOTHING", "antiAliasToggle", "ToggleAntiAlias",
+                   label_size=46),
+        node("Divider", [rect((0, 1), (1, 1), (0, -780), (-120, 6)), image(color="#E3E6EE", raycast=False)]),
+        wide_button("NoAds", -890, "#FF9500", "NO ADS", "settings", "NoAds", "Sprites/popup_noads",
                     node_id="noAdsButton"),
-        wide_button("Social", -880, "#2B7BD8", "FOLLOW US", "settings", "FB", "Sprites/popup_social",
+        wide_button("Social", -1070, "#2B7BD8", "FOLLOW US", "settings", "FB", "Sprites/popup_social",
                     node_id="fbButton"),
     ])
     return {"nodes": [popup_root("Settings", screen, [body])]}

@@ -23,6 +23,7 @@ struct BuiltinCase {
 const BuiltinCase BUILTINS[] = {
     {"Meshes/Cube", {0.5f, 0.5f, 0.5f}}, {"Meshes/Sphere", {0.5f, 0.5f, 0.5f}}, {"Meshes/Cylinder", {0.5f, 0.5f, 0.5f}},
     {"Meshes/Cone", {0.5f, 0.5f, 0.5f}}, {"Meshes/Plane", {5, 0, 5}},          {"Meshes/Quad", {0.5f, 0.5f, 0}},
+    {"Meshes/Funnel", {0.5f, 0.5f, 0.5f}},
 };
 
 bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) { return (a - b).Length() <= eps; }

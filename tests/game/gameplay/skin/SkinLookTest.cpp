@@ -1,6 +1,7 @@
 // Skin looks: the shipped looks cover the catalogue with pictures, the reader's fallbacks, and the
 // tornado's parts dressed in the equipped skin's colours.
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
@@ -103,6 +104,8 @@ TEST(SkinLookTest, TheTornadoWearsTheEquippedSkinAndTheMaterialAssetsStayAsTheyW
     Engine::Node* band1 = w.CreateNode("Band 2", tornado);
     Engine::MeshRenderer* bits[] = {Part(w, band0, "Bit", dust), Part(w, band0, "Bit", dust), Part(w, band1, "Bit", dust)};
     Engine::MeshRenderer* puff = Part(w, tornado, "Dust", dust);
+    auto* specks = w.CreateNode("Specks", band1)->AddComponent<Engine::ParticleSystem>();
+    auto* cloud = w.CreateNode("Cloud", puff->GetNode())->AddComponent<Engine::ParticleSystem>();
     Engine::MeshRenderer* model = Part(w, tornado, "Model", car);
     auto* skin = tornado->AddComponent<TornadoSkin>();
     skin->funnel = {shell, ring->GetNode()};
@@ -121,6 +124,12 @@ TEST(SkinLookTest, TheTornadoWearsTheEquippedSkinAndTheMaterialAssetsStayAsTheyW
     EXPECT_EQ(bits[1]->SharedMaterial(), bits[0]->SharedMaterial());
     EXPECT_EQ(bits[2]->SharedMaterial()->GetColor(), look->bands[1]);
     EXPECT_EQ(puff->SharedMaterial()->GetColor(), look->dust);
+    // The walls swirl in the first two band colours; particles are born in their role's colour.
+    auto asVector = [](Color c) { return Engine::Vec4{c.r, c.g, c.b, c.a}; };
+    EXPECT_EQ(shellR->SharedMaterial()->GetVector("_BandColor"), asVector(look->bands[0]));
+    EXPECT_EQ(core->SharedMaterial()->GetVector("_BandColor"), asVector(look->bands[1]));
+    EXPECT_EQ(specks->startColors, std::vector<Color>{look->bands[1]});
+    EXPECT_EQ(cloud->startColors, std::vector<Color>{look->dust});
     EXPECT_EQ(model->SharedMaterial()->GetColor(), look->paint.WithAlpha(1));
     EXPECT_EQ(swirl->GetColor(), (Color{0.9f, 0.9f, 0.9f, 0.6f})) << "the shared assets are not touched";
     EXPECT_EQ(car->GetColor(), Color::White());

@@ -133,6 +133,7 @@ public:
             box->localScaleX = 1;
             box->localScaleZ = 0.6f;
             box->scaleFragment = 0.2f;
+            box->heapLayers = heapLayers;
             car->AddComponent<Vorn::CarController>()->typeCar = cars[i];
         }
         auto* body = tn->AddComponent<Engine::Rigidbody>();
@@ -186,6 +187,8 @@ public:
     }
 
     VornTest::GameTestLoop loop;
+    /// Layers shown in the trunks Start builds (0: all).
+    int heapLayers = 0;
     Vorn::Gameplay* gameplay = nullptr;
     Vorn::Level* level = nullptr;
     Vorn::SellMachine* sell = nullptr;
