@@ -87,6 +87,8 @@ TEST(FeedbackScript, ABombThrowsTheVehicleShakesTheCameraExplodesAndVibratesOnce
     EXPECT_EQ(still.LogLines("Vibration: "), 0);
 }
 
+// The machine takes one object a physics step and pays a bill for every `ratioExchange` of them, so
+// the script stays two seconds at the machine: long enough for a few bills at the shipped tuning.
 TEST(FeedbackScript, SellingSpraysCoinsAndRingsWithSoundOn) {
     VornTest::TempDir work;
     work.Write("data/preferences.json", R"({"int": {"OPTION_SFX": 1}})");
@@ -97,7 +99,7 @@ TEST(FeedbackScript, SellingSpraysCoinsAndRingsWithSoundOn) {
       {"hold": {"at": [540, 1200], "to": [540, 1000], "seconds": 2.0}},
       {"snapshot": "loaded"},
       {"driveTo": "Sell Machine/Sell Zone", "timeout": 20},
-      {"wait": 0.3},
+      {"wait": 2.0},
       {"snapshot": "selling"}
     ])");
     auto run = VornTest::RunScript(work.Path() / "sell.json", work.Path(), {.renderer = "null"});

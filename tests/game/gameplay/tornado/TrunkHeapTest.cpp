@@ -142,7 +142,12 @@ TEST(TrunkHeap, TheShippedCapKeepsTheVehicleInSightFromTheGameCamera) {
     ASSERT_NE(tornadoNode, nullptr);
     for (const auto& car : (*tornadoNode)["children"]) {
         const Json* type = Component(car, "CarController");
-        if (!type || type->value("typeCar", 0) == static_cast<int>(Vorn::TypeCar::Hole)) continue;
+        if (!type) continue;
+        // The layout names the vehicle type; older files give its number.
+        const Json& typeCar = type->contains("typeCar") ? (*type)["typeCar"] : Json(0);
+        const bool hole = typeCar.is_string() ? typeCar.get<std::string>() == "Hole"
+                                              : typeCar.get<int>() == static_cast<int>(Vorn::TypeCar::Hole);
+        if (hole) continue;
         ShippedVehicle v;
         v.name = car.value("name", "");
         const Vec3 carAt = VecOf(car, "position");
