@@ -4,7 +4,7 @@ PRESET ?= dev
 JOBS   ?= $(shell nproc)
 BUILD_DIR = $(if $(filter asan,$(PRESET)),build-asan,$(if $(filter release,$(PRESET)),build-release,build))
 
-.PHONY: all deps configure build play test bench clean web test-web
+.PHONY: all deps configure build play test bench assets check-format tidy clean web test-web
 
 all: build
 
@@ -25,6 +25,17 @@ test: build
 
 bench: build
 	@./scripts/run-benchmarks $(BUILD_DIR)/bin
+
+# Runs every content generator (voxel models, sounds, sprites, layouts, levels) into assets/ and
+# lists what they wrote in assets/generated-files.txt. The test generated_assets_current checks it.
+assets: build
+	@./scripts/make-assets --bin $(BUILD_DIR)/bin
+
+check-format:
+	@./scripts/check-format
+
+tidy: configure
+	@./scripts/run-clang-tidy $(BUILD_DIR)
 
 # The browser build (build-web/, libraries cached in build-web/deps) and its test in headless chromium.
 web:
