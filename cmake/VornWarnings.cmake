@@ -1,6 +1,13 @@
 # Compiler warnings and sanitizers, applied to our own targets only.
 add_library(vorn_warnings INTERFACE)
-target_compile_options(vorn_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# -Wshadow: a local that hides a member or an outer name is read where the other was meant.
+# -Wconversion: a silent narrowing (a size to an int, an int to a float past 2^24) changes a value.
+# -Wpedantic: only standard C++, so that the other compilers (the browser build's) accept it too.
+# clang's -Wconversion also turns on -Wsign-conversion, which g++'s leaves off in C++: off here too,
+# so that both compilers hold the code to the same rules.
+target_compile_options(vorn_warnings INTERFACE -Wall -Wextra -Wshadow -Wconversion -Wpedantic
+                       -Wno-unused-parameter -Wno-missing-field-initializers
+                       $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>)
 if(VORN_WERROR)
   target_compile_options(vorn_warnings INTERFACE -Werror)
 endif()

@@ -47,7 +47,7 @@ std::vector<UiEntry> ListUi(UiScope scope);
 const UiEntry* FindUi(const std::vector<UiEntry>& list, const std::string& path);
 
 /// A screen-pixel rectangle (bottom-left origin) in the reference space.
-Engine::UiRect ScreenToReference(const Engine::UiRect& pixels);
+Engine::UiRect ScreenToReference(const Engine::UiRect& r);
 /// A reference-space point in screen pixels (bottom-left origin), as input events carry them.
 Engine::Vec2 ReferenceToScreen(Engine::Vec2 point);
 

@@ -162,7 +162,8 @@ void StaticGroupInteraction(benchmark::State& state, float offset) {
     for (int i = 0; i < 100; ++i)
         for (int j = 0; j < 100; ++j) {
             Engine::Node* piece = prefab->Instantiate(node);
-            piece->SetLocalPosition({-10 + 0.2f * i + 0.1f, 0.1f, -10 + 0.2f * j + 0.1f});
+            piece->SetLocalPosition(
+                {-10 + 0.2f * static_cast<float>(i) + 0.1f, 0.1f, -10 + 0.2f * static_cast<float>(j) + 0.1f});
             piece->SetLocalScale({0.2f, 0.2f, 0.2f});
         }
     group->Init();

@@ -157,14 +157,14 @@ Mat4 Mat4::Perspective(float fovY, float aspect, float n, float f) {
     return r;
 }
 
-Mat4 Mat4::Ortho(float l, float rt, float b, float t, float n, float f) {
+Mat4 Mat4::Ortho(float left, float right, float bottom, float top, float nearZ, float farZ) {
     Mat4 r;
-    r.m[0] = 2 / (rt - l);
-    r.m[5] = 2 / (t - b);
-    r.m[10] = -2 / (f - n);
-    r.m[12] = -(rt + l) / (rt - l);
-    r.m[13] = -(t + b) / (t - b);
-    r.m[14] = -(f + n) / (f - n);
+    r.m[0] = 2 / (right - left);
+    r.m[5] = 2 / (top - bottom);
+    r.m[10] = -2 / (farZ - nearZ);
+    r.m[12] = -(right + left) / (right - left);
+    r.m[13] = -(top + bottom) / (top - bottom);
+    r.m[14] = -(farZ + nearZ) / (farZ - nearZ);
     return r;
 }
 

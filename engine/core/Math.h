@@ -130,7 +130,7 @@ struct Mat4 {
     static Mat4 Translate(Vec3 t);
     static Mat4 Scale(Vec3 s);
     static Mat4 Rotate(Quat q);
-    static Mat4 TRS(Vec3 t, Quat r, Vec3 s);
+    static Mat4 TRS(Vec3 t, Quat q, Vec3 s);
     static Mat4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ);
     static Mat4 Ortho(float left, float right, float bottom, float top, float nearZ, float farZ);
     static Mat4 LookAt(Vec3 eye, Vec3 target, Vec3 up);

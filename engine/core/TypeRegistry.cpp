@@ -32,8 +32,10 @@ std::string ReadColor(const Json& j, Color& out) {
         if (!hex) return "expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]";
         value = static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16));
         if (s.size() == 7) value = (value << 8) | 0xFF;
-        out = {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
-               (value & 0xFF) / 255.0f};
+        const auto channel = [value](int shift) {
+            return static_cast<float>((value >> shift) & 0xFF) / 255.0f;
+        };
+        out = {channel(24), channel(16), channel(8), channel(0)};
         return "";
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {

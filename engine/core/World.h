@@ -59,7 +59,7 @@ public:
     Node* CreateNode(const std::string& name, Node* parent = nullptr, SceneInstance* scene = nullptr);
     /// Creates a node that is not yet active, for building a subtree before running its hooks.
     Node* CreateInactiveNode(const std::string& name, Node* parent = nullptr, SceneInstance* scene = nullptr);
-    void MoveNodeToScene(Node* root, SceneInstance* scene);
+    void MoveNodeToScene(Node* node, SceneInstance* scene);
     void DontDestroyOnLoad(Node* node);
 
     /// Deferred destruction of a node (with its subtree) or of one component.

@@ -76,7 +76,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void WalkNode(Node& node, const WalkState& state, bool isRoot,
+    void WalkNode(Node& node, const WalkState& parent, bool isRoot,
                   const std::function<bool(Node&, const WalkState&)>& fn) const;
 };
 

@@ -40,7 +40,9 @@ std::vector<Line> BreakLines(Font& font, const std::vector<uint32_t>& cps, int p
         Line& line = lines.back();
         line.chars.push_back(c);
         if (!wrap || c == ' ' || width <= 0) continue;
-        if (Measure(font, line.chars, line.chars.size(), px) <= width || line.chars.size() == 1) continue;
+        if (static_cast<float>(Measure(font, line.chars, line.chars.size(), px)) <= width ||
+            line.chars.size() == 1)
+            continue;
         // Too wide: break after the last space, or before this character inside a long word.
         size_t space = line.chars.size();
         for (size_t i = line.chars.size() - 1; i-- > 0;)
@@ -200,7 +202,9 @@ void Text::Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContext
         const Color oc = outlineColor.WithAlpha(outlineColor.a * main.a);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (dx || dy) AppendTextQuads(mesh, layout, origin, upp, {dx * w, dy * w}, oc);
+                if (dx || dy)
+                    AppendTextQuads(mesh, layout, origin, upp,
+                                    {static_cast<float>(dx) * w, static_cast<float>(dy) * w}, oc);
     }
     AppendTextQuads(mesh, layout, origin, upp, {0, 0}, main);
 }

@@ -41,7 +41,9 @@ UiMeshBuilder WorldText::BuildMesh() {
         const Color oc = outlineColor.WithAlpha(outlineColor.a * color.a);
         for (int oy = -1; oy <= 1; ++oy)
             for (int ox = -1; ox <= 1; ++ox)
-                if (ox || oy) AppendTextQuads(mesh, layout, origin, upp, {ox * w, oy * w}, oc);
+                if (ox || oy)
+                    AppendTextQuads(mesh, layout, origin, upp,
+                                    {static_cast<float>(ox) * w, static_cast<float>(oy) * w}, oc);
     }
     AppendTextQuads(mesh, layout, origin, upp, {0, 0}, color);
     return mesh;

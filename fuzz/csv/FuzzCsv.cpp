@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++lines;
     });
     Check(fieldBytes <= size);
-    Check(lines <= static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    // CR, LF and CRLF each end a line, so a line needs one of them before the next can start.
+    const auto ends = std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
+    Check(lines <= static_cast<size_t>(ends) + 1);
 
     std::string error;
     const auto names = Vorn::AssetManager::ReadLevelColumn(text, error);

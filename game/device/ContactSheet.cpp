@@ -75,8 +75,8 @@ void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, in
         const Engine::Texture& page = *quad.page;
         const auto& texels = page.Pixels(); // bottom row first, coverage in alpha
         const int gw = static_cast<int>(quad.pos.width + 0.5f), gh = static_cast<int>(quad.pos.height + 0.5f);
-        const int u0 = static_cast<int>(quad.uv.x * page.Width() + 0.5f);
-        const int v0 = static_cast<int>(quad.uv.y * page.Height() + 0.5f);
+        const int u0 = static_cast<int>(quad.uv.x * static_cast<float>(page.Width()) + 0.5f);
+        const int v0 = static_cast<int>(quad.uv.y * static_cast<float>(page.Height()) + 0.5f);
         for (int j = 0; j < gh; ++j) {
             // The quad's y runs up from the box's bottom edge; the sheet's rows run down.
             const int y = y0 + h - 1 - (static_cast<int>(quad.pos.y + 0.5f) + j);

@@ -21,7 +21,8 @@ void FPS::Tick(double now) {
     seconds += dt;
     frames += 1;
     if (seconds < SHOW_INTERVAL) return;
-    if (Engine::Text* label = fpsText.Get()) label->SetText(FormatDecimal(frames / seconds, 1));
+    if (Engine::Text* label = fpsText.Get())
+        label->SetText(FormatDecimal(static_cast<float>(frames) / seconds, 1));
     seconds = 0;
     frames = 0;
 }

@@ -30,7 +30,7 @@ public:
     float value() const { return _curvalue; }
     /// Shows `name`, keeps the ends and the callback, and sets the slider to `value` (the callback
     /// hears of it when the slider's value changes).
-    void Init(const std::string& name, float value, float min, float max, Callback onValueChanged);
+    void Init(const std::string& name, float value, float min, float max, Callback callback);
     /// Sets the slider's value; the row follows as for a drag.
     void SetValue(float val);
 

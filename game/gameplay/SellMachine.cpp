@@ -69,13 +69,13 @@ void SellMachine::BornMoney() {
     Engine::Handle<SellMachine> self(this);
     Engine::Handle<Engine::Node> target(bill);
     Engine::Tweens::LocalMove(bill, end->LocalPosition(), 1)->OnComplete([self, target] {
-        SellMachine* machine = self.Get();
+        SellMachine* owner = self.Get();
         Engine::Node* n = target.Get();
         // A bill collected on the conveyor is hidden and already paid: it never joins the stack,
         // where it would take a place and push the later bills out of reach.
-        if (machine == nullptr || n == nullptr || !n->ActiveSelf()) return;
-        machine->listMoney.emplace_back(n);
-        machine->SetPosGo(n);
+        if (owner == nullptr || n == nullptr || !n->ActiveSelf()) return;
+        owner->listMoney.emplace_back(n);
+        owner->SetPosGo(n);
     });
 }
 

@@ -204,9 +204,9 @@ int Profile::CharacterPrice() const {
     return PriceForOwnedSkins(Config::SkinPrices, CharacterSkinAmount());
 }
 
-void Profile::AddCharacterSkin(const std::string& characterSkin) {
-    if (!data || CharacterSkinOwned(characterSkin)) return;
-    data->characterSkins.push_back(characterSkin);
+void Profile::AddCharacterSkin(const std::string& skin) {
+    if (!data || CharacterSkinOwned(skin)) return;
+    data->characterSkins.push_back(skin);
     MarkModified();
 }
 
@@ -215,10 +215,10 @@ const std::vector<std::string>& Profile::CharacterSkins() const {
     return data ? data->characterSkins : none;
 }
 
-bool Profile::CharacterSkinOwned(const std::string& characterSkin) const {
+bool Profile::CharacterSkinOwned(const std::string& skin) const {
     if (!data) return false;
     for (const auto& owned : data->characterSkins)
-        if (owned.find(characterSkin) != std::string::npos) return true;
+        if (owned.find(skin) != std::string::npos) return true;
     return false;
 }
 

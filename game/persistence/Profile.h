@@ -73,9 +73,9 @@ public:
     int CharacterPrice() const;
 
     /// Appends the id unless CharacterSkinOwned says it is owned already.
-    void AddCharacterSkin(const std::string& characterSkin);
-    /// True when any owned id contains `characterSkin` (exact, case-sensitive substring).
-    bool CharacterSkinOwned(const std::string& characterSkin) const;
+    void AddCharacterSkin(const std::string& skin);
+    /// True when any owned id contains `skin` (exact, case-sensitive substring).
+    bool CharacterSkinOwned(const std::string& skin) const;
     /// Best score of a level (1-based); 0 outside the list.
     int GetHighscore(int level) const;
     /// Stores a better score for a level already in the list; true when stored.

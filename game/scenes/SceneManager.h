@@ -95,7 +95,7 @@ public:
     void HideLoading();
     void HideSplash();
     void OnSceneAnimatedIn(SceneBase* scene);
-    void OnSceneAnimatedOut(SceneBase* scene);
+    void OnSceneAnimatedOut(SceneBase* screen);
 
     // Read access, for screens, tests and the run report.
     const std::vector<Engine::Handle<Scene>>& VisibleScenes() const { return visibleScenes; }

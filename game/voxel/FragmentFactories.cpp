@@ -83,9 +83,12 @@ void FragmentBox::CreateFragments(const AddFragment& add) {
                 Fragment* piece = NewPiece(*prefab, node, material);
                 if (piece == nullptr) continue;
                 piece->GetNode()->SetLocalScale({fragmentSizeX, fragmentSizeY, fragmentSizeZ});
-                piece->GetNode()->SetLocalPosition({fragmentSizeX * i - fragmentSizeX * (nx - 1) / 2.0f,
-                                                    fragmentSizeY * j - fragmentSizeY * (ny - 1) / 2.0f,
-                                                    fragmentSizeZ * k - fragmentSizeZ * (nz - 1) / 2.0f});
+                // The piece's centre along one axis: `index` of `count` pieces of `size`, centred.
+                const auto at = [](float size, int index, int count) {
+                    return size * static_cast<float>(index) - size * static_cast<float>(count - 1) / 2.0f;
+                };
+                piece->GetNode()->SetLocalPosition(
+                    {at(fragmentSizeX, i, nx), at(fragmentSizeY, j, ny), at(fragmentSizeZ, k, nz)});
                 add(piece);
             }
     DisableOwnRenderer(node);

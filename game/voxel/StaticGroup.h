@@ -21,7 +21,7 @@ class QuadNode {
 public:
     /// Fills this node and, recursively, its subtree. (x, y) is the centre in the group's local x-z
     /// plane; fragmentPositions holds each piece's local position, index for index.
-    void MakeTree(float s, float x, float y, StaticGroup* shape, const std::vector<Fragment*>& fragments,
+    void MakeTree(float s, float x, float y, StaticGroup* owner, const std::vector<Fragment*>& fragments,
                   const std::vector<Engine::Vec3>& fragmentPositions);
     /// p is a ground-plane point (world x, world z).
     void Interact(Engine::Vec2 p, float radius);

@@ -139,11 +139,12 @@ void VoxBlock::Build(AssetManager& assets, VoxModel& model, int xm, int xM, int 
         int x0, x1, z0, z1;
         float px, pz;
     };
+    const auto half = [](int cells) { return static_cast<float>(cells) / 2.0f; };
     const Quadrant quadrants[4] = {
-        {xm, xmid, zm, zmid, (xmid - xM) / 2.0f, (zmid - zM) / 2.0f},
-        {xmid + 1, xM, zm, zmid, (xmid + 1 - xm) / 2.0f, (zmid - zM) / 2.0f},
-        {xm, xmid, zmid + 1, zM, (xmid - xM) / 2.0f, (zmid + 1 - zm) / 2.0f},
-        {xmid + 1, xM, zmid + 1, zM, (xmid + 1 - xm) / 2.0f, (zmid + 1 - zm) / 2.0f},
+        {xm, xmid, zm, zmid, half(xmid - xM), half(zmid - zM)},
+        {xmid + 1, xM, zm, zmid, half(xmid + 1 - xm), half(zmid - zM)},
+        {xm, xmid, zmid + 1, zM, half(xmid - xM), half(zmid + 1 - zm)},
+        {xmid + 1, xM, zmid + 1, zM, half(xmid + 1 - xm), half(zmid + 1 - zm)},
     };
     for (const Quadrant& q : quadrants) {
         // Children are built hidden: none of their hooks runs before their parent breaks.

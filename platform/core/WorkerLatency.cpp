@@ -27,11 +27,12 @@ void WorkerLatency::Schedule(std::chrono::milliseconds delay, std::function<void
     job.never = never;
     job.thread = std::thread([this, &job, delay, work = std::move(work)] {
         {
-            std::unique_lock lock(mutex_);
+            std::unique_lock waiting(mutex_);
             if (deterministic_) {
-                cv_.wait(lock, [&] { return stopping_ || job.released; });
+                cv_.wait(waiting, [&] { return stopping_ || job.released; });
             } else {
-                cv_.wait_for(lock, job.never ? std::chrono::hours(24 * 365) : delay, [&] { return stopping_; });
+                cv_.wait_for(waiting, job.never ? std::chrono::hours(24 * 365) : delay,
+                             [&] { return stopping_; });
             }
             if (stopping_ || job.never) {
                 job.finished = true;
@@ -40,7 +41,7 @@ void WorkerLatency::Schedule(std::chrono::milliseconds delay, std::function<void
             }
         }
         work();
-        std::lock_guard lock(mutex_);
+        std::lock_guard done(mutex_);
         job.finished = true;
         cv_.notify_all();
     });

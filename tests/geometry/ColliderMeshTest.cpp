@@ -27,7 +27,8 @@ void ExpectClosedSolidOfCells(const Grid& g, const Box& b, const ColliderMesh& m
     const double ox = (b.xm + b.xM + 1) / 2.0, oz = (b.zm + b.zM + 1) / 2.0;
     for (size_t i = 0; i < m.positions.size(); i += 3) {
         EXPECT_TRUE(m.positions[i] + ox >= b.xm && m.positions[i] + ox <= b.xM + 1);
-        EXPECT_TRUE(m.positions[i + 1] >= b.ym && m.positions[i + 1] <= b.yM + 1);
+        EXPECT_TRUE(m.positions[i + 1] >= static_cast<float>(b.ym) &&
+                    m.positions[i + 1] <= static_cast<float>(b.yM + 1));
         EXPECT_TRUE(m.positions[i + 2] + oz >= b.zm && m.positions[i + 2] + oz <= b.zM + 1);
     }
 }

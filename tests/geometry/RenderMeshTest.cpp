@@ -123,7 +123,7 @@ TEST(RenderMesh, TextureCoordinatesSampleTheColoursTexel) {
         const RenderMesh m = Render(g, WHOLE);
         ASSERT_EQ(m.Vertices(), 24);
         for (int v = 0; v < m.Vertices(); ++v) {
-            EXPECT_FLOAT_EQ(m.uvs[2 * v] * 256.0f, colour - 0.5f) << "colour " << colour;
+            EXPECT_FLOAT_EQ(m.uvs[2 * v] * 256.0f, static_cast<float>(colour) - 0.5f) << "colour " << colour;
             EXPECT_FLOAT_EQ(m.uvs[2 * v + 1], 0.5f);
         }
     }

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes assets/Scenes/Gameplay.json, the gameplay screen: camera rig, tornado with its vehicles,
-level root with the navigation surface, and the HUD. Run from the repository root after editing;
-the game only reads the JSON."""
-import json
+level root with the navigation surface, and the HUD. Run after editing; the game only reads the JSON.
+Usage: gameplay_screen.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
+"""
 import math
 import os
+import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "uigen"))
+from generator import json_file, run  # noqa: E402
 
 UI, TORNADO, EFFECT, BACKGROUND = 5, 11, 9, 10
 # Enumerations are written by name, as the game declares them (the reader takes numbers too).
@@ -390,8 +392,4 @@ def screen():
 
 
 if __name__ == "__main__":
-    out = os.path.join(ROOT, "assets", "Scenes", "Gameplay.json")
-    with open(out, "w") as f:
-        json.dump(screen(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", out)
+    run(__doc__, [("Scenes/Gameplay.json", json_file(screen, ensure_ascii=False))])

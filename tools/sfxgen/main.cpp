@@ -1,10 +1,13 @@
 // vorn-sfxgen: writes the game's sound effects as 16-bit mono WAV files, synthesised from tones,
 // envelopes and a little noise, so that every sound of the game is our own.
 //
-//   vorn-sfxgen OUT_DIR      writes OUT_DIR/game_over.wav, coin_collect.wav, equip.wav, upgrade.wav,
-//                            sell.wav and whoosh_1.wav ... whoosh_5.wav
+//   vorn-sfxgen [--out ASSETS_DIR]   writes ASSETS_DIR/Audio/game_over.wav, coin_collect.wav, equip.wav,
+//                                    upgrade.wav, sell.wav and whoosh_1.wav ... whoosh_5.wav
+//                                    (`make assets` runs it)
 //
 // The output is the same on every run (the noise comes from a fixed-seed generator).
+#include "tools/GeneratorOut.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -108,8 +111,8 @@ Samples Sell() {
 
 Samples CoinCollect() {
     Samples s;
-    Tone(s, 0.00, 0.08, 988, 988, 0.55, 8);     // B5
-    Tone(s, 0.07, 0.30, 1319, 1319, 0.55, 9);   // E6
+    Tone(s, 0.00, 0.08, 988, 988, 0.55, 8);   // B5
+    Tone(s, 0.07, 0.30, 1319, 1319, 0.55, 9); // E6
     return s;
 }
 
@@ -125,30 +128,33 @@ Samples Equip() {
 Samples Upgrade() {
     Samples s;
     Swish(s, 0.00, 0.12, 0.5, 0.3);
-    Tone(s, 0.00, 0.09, 523, 523, 0.45, 10);   // C5
-    Tone(s, 0.07, 0.09, 659, 659, 0.45, 10);   // E5
-    Tone(s, 0.14, 0.09, 784, 784, 0.45, 10);   // G5
-    Tone(s, 0.21, 0.35, 1047, 1175, 0.5, 7);   // C6 lifting to D6
+    Tone(s, 0.00, 0.09, 523, 523, 0.45, 10); // C5
+    Tone(s, 0.07, 0.09, 659, 659, 0.45, 10); // E5
+    Tone(s, 0.14, 0.09, 784, 784, 0.45, 10); // G5
+    Tone(s, 0.21, 0.35, 1047, 1175, 0.5, 7); // C6 lifting to D6
     return s;
 }
 
 Samples GameOver() {
     Samples s;
-    Tone(s, 0.00, 0.24, 392, 392, 0.5, 3);       // G4
-    Tone(s, 0.22, 0.24, 330, 330, 0.5, 3);       // E4
-    Tone(s, 0.44, 0.24, 262, 262, 0.5, 3);       // C4
+    Tone(s, 0.00, 0.24, 392, 392, 0.5, 3);        // G4
+    Tone(s, 0.22, 0.24, 330, 330, 0.5, 3);        // E4
+    Tone(s, 0.44, 0.24, 262, 262, 0.5, 3);        // C4
     Tone(s, 0.66, 0.90, 196, 131, 0.55, 2, 0.01); // G3 sliding down to C3
     return s;
 }
 
 bool WriteWav(const std::filesystem::path& file, const Samples& s) {
     double peak = 1e-9;
-    for (double v : s) peak = std::max(peak, std::fabs(v));
+    for (double v : s)
+        peak = std::max(peak, std::fabs(v));
     double scale = peak > 0.9 ? 0.9 / peak : 1.0;
     std::vector<int16_t> pcm(s.size());
-    for (size_t i = 0; i < s.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(s[i] * scale * 32767));
+    for (size_t i = 0; i < s.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(s[i] * scale * 32767));
     auto u32 = [](std::ofstream& o, uint32_t v) {
-        for (int i = 0; i < 4; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            o.put(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
     auto u16 = [](std::ofstream& o, uint16_t v) {
         o.put(static_cast<char>(v & 0xFF));
@@ -168,20 +174,17 @@ bool WriteWav(const std::filesystem::path& file, const Samples& s) {
     u16(o, 16);
     o.write("data", 4);
     u32(o, dataBytes);
-    for (int16_t v : pcm) u16(o, static_cast<uint16_t>(v));
+    for (int16_t v : pcm)
+        u16(o, static_cast<uint16_t>(v));
     return static_cast<bool>(o);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vorn-sfxgen OUT_DIR\n");
-        return 2;
-    }
-    std::filesystem::path dir = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    const auto out = GeneratorOut::Folder(argc, argv, "vorn-sfxgen", "Audio", VORN_ASSETS_DIR);
+    if (!out) return 2;
+    const std::filesystem::path& dir = *out;
     const std::pair<const char*, std::function<Samples()>> sounds[] = {
         {"game_over", GameOver},
         {"coin_collect", CoinCollect},

@@ -3,13 +3,11 @@
 row (assets/Templates/TuningSlider.json). The gameplay screen instantiates the overlay only in
 developer mode (vorn --dev): a canvas above the screens with the frame-rate label, the TUNE
 toggle and the tuning panel, whose rows are copies of the slider row.
-Usage: dev_overlay.py [Templates folder]   (default: assets/Templates of this repository)
+Usage: dev_overlay.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
-import json
-import os
-import sys
 
 from make_screen_layouts import image, node, rect, text
+from generator import json_file, run
 
 PANEL = "#1E2746E6"
 ACCENT = "#FFCD00"
@@ -86,13 +84,10 @@ def slider_row():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Templates")
-    for name, build in (("DevOverlay", overlay), ("TuningSlider", slider_row)):
-        with open(os.path.join(out, name + ".json"), "w") as f:
-            json.dump({"nodes": [build()]}, f, indent=1)
-            f.write("\n")
-        print("wrote", name + ".json")
+    run(__doc__, [
+        ("Templates/DevOverlay.json", json_file(lambda: {"nodes": [overlay()]})),
+        ("Templates/TuningSlider.json", json_file(lambda: {"nodes": [slider_row()]})),
+    ])
 
 
 if __name__ == "__main__":

@@ -3,19 +3,18 @@
 
 Shapes are signed distance functions sampled 4 x 4 per pixel for smooth edges. Icons are white
 on transparent, to be tinted by the Image colour; the coin is drawn in its own colours.
-Usage: make_hud_sprites.py [Sprites folder]   (default: assets/Sprites of this repository)
+Usage: make_hud_sprites.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
 import math
-import os
 import struct
-import sys
 import zlib
+from generator import png_file, run
 
 SS = 4  # samples per pixel along each axis
 
 
-def write_png(path, size, pixels):
-    """pixels: list of rows of (r, g, b, a) tuples, 0-255."""
+def png_bytes(size, pixels):
+    """The PNG file of a size x size picture; pixels: list of rows of (r, g, b, a) tuples, 0-255."""
     raw = bytearray()
     for row in pixels:
         raw.append(0)
@@ -27,9 +26,7 @@ def write_png(path, size, pixels):
         return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    return png + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
 
 
 def render(size, layers):
@@ -150,11 +147,13 @@ def bag(size=128):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Sprites")
-    for name, draw in (("hud_coin", coin), ("hud_video", video), ("hud_gear", gear), ("hud_star", star), ("hud_bag", bag)):
-        write_png(os.path.join(out, name + ".png"), 128, draw())
-        print("wrote", name + ".png")
+    run(__doc__, [
+        ("Sprites/hud_coin.png", png_file(128, coin)),
+        ("Sprites/hud_video.png", png_file(128, video)),
+        ("Sprites/hud_gear.png", png_file(128, gear)),
+        ("Sprites/hud_star.png", png_file(128, star)),
+        ("Sprites/hud_bag.png", png_file(128, bag)),
+    ])
 
 
 if __name__ == "__main__":

@@ -3,13 +3,12 @@
 
 White on transparent, to be tinted by the Image colour; drawn with the signed-distance shapes
 of make_hud_sprites.py.
-Usage: make_popup_sprites.py [Sprites folder]   (default: assets/Sprites of this repository)
+Usage: make_popup_sprites.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
 import math
-import os
-import sys
 
-from make_hud_sprites import WHITE, box, circle, polygon, render, ring, subtract, union, write_png
+from make_hud_sprites import WHITE, box, circle, polygon, render, ring, subtract, union
+from generator import png_file, run
 
 
 def rotated(shape_at_origin, cx, cy, degrees):
@@ -54,12 +53,14 @@ def power(size=128):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Sprites")
-    for name, draw in (("popup_close", close), ("popup_sound", sound), ("popup_vibrate", vibrate),
-                       ("popup_social", social), ("popup_noads", no_ads), ("popup_power", power)):
-        write_png(os.path.join(out, name + ".png"), 128, draw())
-        print("wrote", name + ".png")
+    run(__doc__, [
+        ("Sprites/popup_close.png", png_file(128, close)),
+        ("Sprites/popup_sound.png", png_file(128, sound)),
+        ("Sprites/popup_vibrate.png", png_file(128, vibrate)),
+        ("Sprites/popup_social.png", png_file(128, social)),
+        ("Sprites/popup_noads.png", png_file(128, no_ads)),
+        ("Sprites/popup_power.png", png_file(128, power)),
+    ])
 
 
 if __name__ == "__main__":

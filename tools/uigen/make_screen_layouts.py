@@ -1,11 +1,9 @@
 #!/usr/bin/env python3
 """Writes the layouts of the home screen and the global HUD (assets/Scenes/Home.json and
 GlobalUI.json). Both are portrait canvases with a 1080 x 1920 reference resolution.
-Usage: make_screen_layouts.py [Scenes folder]   (default: assets/Scenes of this repository)
+Usage: make_screen_layouts.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
-import json
-import os
-import sys
+from generator import json_file, run
 
 BOLD = "Fonts/DejaVuSans-Bold"
 
@@ -129,13 +127,10 @@ def global_ui():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Scenes")
-    for name, build in (("Home", home), ("GlobalUI", global_ui)):
-        with open(os.path.join(out, name + ".json"), "w") as f:
-            json.dump(build(), f, indent=1)
-            f.write("\n")
-        print("wrote", name + ".json")
+    run(__doc__, [
+        ("Scenes/Home.json", json_file(home)),
+        ("Scenes/GlobalUI.json", json_file(global_ui)),
+    ])
 
 
 if __name__ == "__main__":

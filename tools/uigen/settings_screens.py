@@ -3,13 +3,11 @@
 Rate.json and Exit.json): portrait canvases with a 1080 x 1920 reference resolution, drawn above
 the screens and the popup shield. Each is a white card with a coloured header and a round close
 button at its top right; Settings and Rate pop in, Exit flies up from below.
-Usage: settings_screens.py [Scenes folder]   (default: assets/Scenes of this repository)
+Usage: settings_screens.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
-import json
-import os
-import sys
 
 from make_screen_layouts import image, node, rect, text
+from generator import json_file, run
 
 # Above the screens (0), the HUD (5) and the popup shield (8).
 POPUP_SORT_ORDER = 10
@@ -180,13 +178,11 @@ def exit_prompt():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Scenes")
-    for name, build in (("Settings", settings), ("Rate", rate), ("Exit", exit_prompt)):
-        with open(os.path.join(out, name + ".json"), "w") as f:
-            json.dump(build(), f, indent=1)
-            f.write("\n")
-        print("wrote", name + ".json")
+    run(__doc__, [
+        ("Scenes/Settings.json", json_file(settings)),
+        ("Scenes/Rate.json", json_file(rate)),
+        ("Scenes/Exit.json", json_file(exit_prompt)),
+    ])
 
 
 if __name__ == "__main__":

@@ -3,13 +3,11 @@
 1080 x 1920 reference resolution holding a panel that slides in from the right, two pages of
 3 x 2 skin slots in a horizontal scroll view, the page dots, the UNLOCK RANDOM button with the
 price, the "+100" video button and the close button.
-Usage: shop_screen.py [Scenes folder]   (default: assets/Scenes of this repository)
+Usage: shop_screen.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
-import json
-import os
-import sys
 
 from make_screen_layouts import fill, image, node, rect, text
+from generator import json_file, run
 
 PAGE = 1080
 COLUMNS, ROWS = 3, 2
@@ -151,12 +149,9 @@ def shop():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Scenes")
-    with open(os.path.join(out, "Shop.json"), "w") as f:
-        json.dump(shop(), f, indent=1)
-        f.write("\n")
-    print("wrote Shop.json")
+    run(__doc__, [
+        ("Scenes/Shop.json", json_file(shop)),
+    ])
 
 
 if __name__ == "__main__":

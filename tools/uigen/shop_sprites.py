@@ -5,7 +5,7 @@
 Each skin's picture is a little tornado in the colours of its look in assets/SkinLooks.json: the
 funnel and its core, the debris bands, the dust at its foot and the vehicle's paint, so the
 picture shows what the player gets in the game.
-Usage: shop_sprites.py [Sprites folder]   (default: assets/Sprites of this repository)
+Usage: shop_sprites.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
 import json
 import math
@@ -13,7 +13,8 @@ import os
 import sys
 
 import make_hud_sprites as hud
-from make_hud_sprites import box, circle, polygon, render, subtract, union, write_png
+from make_hud_sprites import box, circle, polygon, render, subtract, union
+from generator import GeneratorError, png_file, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
@@ -120,24 +121,34 @@ def spark(size=64):
     return render(size, [(polygon(pts), hud.WHITE)])
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "assets", "Sprites")
-    hud.SS = 3  # the pictures are large; 3 x 3 samples are smooth enough
-    with open(os.path.join(ROOT, "assets", "SkinLooks.json")) as f:
-        looks = json.load(f)["looks"]
-    with open(os.path.join(ROOT, "assets", "ShopData.json")) as f:
-        skins = json.load(f)["nodes"][0]["components"][0]["characterSkins"]
+def skins_and_looks():
+    """(image name, look) of every skin of assets/ShopData.json, its look from SkinLooks.json."""
+    try:
+        with open(os.path.join(ROOT, "assets", "SkinLooks.json")) as f:
+            looks = json.load(f)["looks"]
+        with open(os.path.join(ROOT, "assets", "ShopData.json")) as f:
+            skins = json.load(f)["nodes"][0]["components"][0]["characterSkins"]
+    except (OSError, ValueError, KeyError, IndexError) as e:
+        raise GeneratorError(f"cannot read the skins and their looks: {e!r}")
     by_id = {look["id"]: look for look in looks}
     for skin in skins:
-        look = by_id.get(skin["id"])
-        if look is None:
-            sys.exit("no look for skin " + skin["id"] + " in SkinLooks.json")
-        write_png(os.path.join(out, skin["image"] + ".png"), SIZE, skin_picture(look))
-        print("wrote", skin["image"] + ".png")
-    for name, size, draw in (("shop_question", 160, question), ("shop_lock", 128, lock), ("shop_close", 128, close_cross),
-                             ("shop_dice", 128, dice), ("fx_soft", 64, soft_dot), ("fx_spark", 64, spark)):
-        write_png(os.path.join(out, name + ".png"), size, draw(size))
-        print("wrote", name + ".png")
+        if skin["id"] not in by_id:
+            raise GeneratorError("no look for skin " + skin["id"] + " in SkinLooks.json")
+    return [(skin["image"], by_id[skin["id"]]) for skin in skins]
+
+
+def main():
+    hud.SS = 3  # the pictures are large; 3 x 3 samples are smooth enough
+    try:
+        skins = skins_and_looks()
+    except GeneratorError as e:
+        sys.exit(f"shop_sprites.py: {e}")
+    run(__doc__, [(f"Sprites/{image}.png", png_file(SIZE, skin_picture, look)) for image, look in skins] + [
+        (f"Sprites/{name}.png", png_file(size, draw, size))
+        for name, size, draw in (("shop_question", 160, question), ("shop_lock", 128, lock),
+                                 ("shop_close", 128, close_cross), ("shop_dice", 128, dice),
+                                 ("fx_soft", 64, soft_dot), ("fx_spark", 64, spark))
+    ])
 
 
 if __name__ == "__main__":

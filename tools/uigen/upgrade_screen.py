@@ -5,14 +5,14 @@ middle of the screen. The panel holds three cards (power, range, capacity), each
 "Level n", what the statistic gives now, the price with a coin, the "can upgrade" arrow and the
 video badge that covers the price at video levels, and the vehicle-switch button.
 Uses the helpers of make_screen_layouts.py; the icons come from upgrade_sprites.py.
-Usage: upgrade_screen.py [Scenes folder]   (default: assets/Scenes of this repository)
+Usage: upgrade_screen.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_screen_layouts import fill, image, node, rect, text  # noqa: E402
+from generator import json_file, run  # noqa: E402
 
 PANEL_HEIGHT = 660
 CARD = (320, 440)
@@ -107,12 +107,9 @@ def upgrade():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Scenes")
-    with open(os.path.join(out, "Upgrade.json"), "w") as f:
-        json.dump(upgrade(), f, indent=1)
-        f.write("\n")
-    print("wrote Upgrade.json")
+    run(__doc__, [
+        ("Scenes/Upgrade.json", json_file(upgrade)),
+    ])
 
 
 if __name__ == "__main__":

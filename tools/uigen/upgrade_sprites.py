@@ -3,14 +3,14 @@
 make_hud_sprites.py: power (a lightning bolt), range (rings round a dot), capacity (a crate), the
 "can upgrade" arrow and the vehicle switch (a truck with a turn arrow). White on transparent, to
 be tinted by the Image colour.
-Usage: upgrade_sprites.py [Sprites folder]   (default: assets/Sprites of this repository)
+Usage: upgrade_sprites.py [--out ASSETS_DIR]   (default: the assets/ folder of this repository)
 """
-import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_hud_sprites import WHITE, box, circle, polygon, render, ring, subtract, union, write_png  # noqa: E402
+from make_hud_sprites import WHITE, box, circle, polygon, render, ring, subtract, union  # noqa: E402
+from generator import png_file, run  # noqa: E402
 
 
 def power(size=128):
@@ -50,12 +50,13 @@ def vehicle(size=128):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "Sprites")
-    for name, draw in (("upgrade_power", power), ("upgrade_range", range_), ("upgrade_capacity", capacity),
-                       ("upgrade_arrow", arrow), ("upgrade_vehicle", vehicle)):
-        write_png(os.path.join(out, name + ".png"), 128, draw())
-        print("wrote", name + ".png")
+    run(__doc__, [
+        ("Sprites/upgrade_power.png", png_file(128, power)),
+        ("Sprites/upgrade_range.png", png_file(128, range_)),
+        ("Sprites/upgrade_capacity.png", png_file(128, capacity)),
+        ("Sprites/upgrade_arrow.png", png_file(128, arrow)),
+        ("Sprites/upgrade_vehicle.png", png_file(128, vehicle)),
+    ])
 
 
 if __name__ == "__main__":

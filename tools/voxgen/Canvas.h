@@ -38,7 +38,7 @@ public:
                 for (int x = 0; x < SIZE; ++x) {
                     uint8_t& c = cells_[Index(x, y, z)];
                     if (c == 0) continue;
-                    const uint8_t to = pick(x, y, z, c);
+                    const uint8_t to = static_cast<uint8_t>(pick(x, y, z, c)); // a palette index
                     if (to != 0) c = to;
                 }
     }

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, BoundaryTest,
                          ::testing::Values(BoundaryCase{"Wall", {4, 0, 0}, 2.5f},
                                            BoundaryCase{"FloorEdge", {-4, 0, 0}, 10.0f},
                                            BoundaryCase{"Diagonal", {0, 0, 3}, 10.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct MaskCase {
     const char* name;
@@ -124,7 +124,7 @@ TEST_P(MaskTest, LayerMaskDecidesWhichGeometryCounts) {
 INSTANTIATE_TEST_SUITE_P(Masks, MaskTest,
                          ::testing::Values(MaskCase{"All", Engine::ALL_LAYERS, true},
                                            MaskCase{"WithoutObstacles", ~(1u << OBSTACLE_LAYER), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class PartitionTest : public NavTest, public ::testing::WithParamInterface<Engine::NavPartition> {};
 
@@ -245,18 +245,21 @@ TEST_P(BadBuildTest, SurfaceThatCannotBuildSaysWhyAndHasNoMesh) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, BadBuildTest,
     ::testing::Values(
-        BadBuildCase{"NoGeometryOnMask", [](Engine::NavMeshSurface& s) { s.SetLayerMask(1u << 20); }, "no geometry"},
+        BadBuildCase{"NoGeometryOnMask", [](Engine::NavMeshSurface& s) { s.SetLayerMask(1u << 20); },
+                     "no geometry"},
         BadBuildCase{"ZeroCellSize", [](Engine::NavMeshSurface& s) { s.SetCellSize(0); }, "cellSize"},
-        BadBuildCase{"TinyCellsForTheLevel", [](Engine::NavMeshSurface& s) { s.SetCellSize(0.001f); }, "larger cellSize"},
+        BadBuildCase{"TinyCellsForTheLevel", [](Engine::NavMeshSurface& s) { s.SetCellSize(0.001f); },
+                     "larger cellSize"},
         BadBuildCase{"TooSteep", [](Engine::NavMeshSurface& s) { s.SetMaxSlope(95); }, "maxSlope"},
-        BadBuildCase{"AgentTooWideForTheFloor", [](Engine::NavMeshSurface& s) { s.SetAgentRadius(11); }, "no walkable"},
+        BadBuildCase{"AgentTooWideForTheFloor", [](Engine::NavMeshSurface& s) { s.SetAgentRadius(11); },
+                     "no walkable"},
         BadBuildCase{"SourceNamesAVertexItDoesNotHave",
                      [](Engine::NavMeshSurface& s) {
                          s.GetNode()->GetWorld()->CreateNode("Broken", s.GetNode())->AddComponent<BrokenSource>();
                          s.SetUseGeometry(Engine::NavCollectGeometry::RenderMeshes);
                      },
                      "names vertex 3 of 3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 /// A stand-in for a render mesh: one floor quad of the given half size.
 class QuadSource : public Engine::Component, public Engine::NavGeometrySource {

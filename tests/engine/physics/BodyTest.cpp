@@ -53,8 +53,13 @@ TEST_P(RestTest, FallingBodyComesToRestOnTheGround) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RestTest,
     ::testing::Values(
-        RestCase{"Box", [](Engine::Node& n) { n.AddComponent<Engine::BoxCollider>()->SetSize({1, 0.4f, 1}); }, 0.2f},
-        RestCase{"Sphere", [](Engine::Node& n) { n.AddComponent<Engine::SphereCollider>()->SetRadius(0.3f); }, 0.3f},
+        RestCase{"Box",
+                 [](Engine::Node& n) {
+                     n.AddComponent<Engine::BoxCollider>()->SetSize({1, 0.4f, 1});
+                 },
+                 0.2f},
+        RestCase{"Sphere", [](Engine::Node& n) { n.AddComponent<Engine::SphereCollider>()->SetRadius(0.3f); },
+                 0.3f},
         RestCase{"UprightCapsule",
                  [](Engine::Node& n) {
                      auto* c = n.AddComponent<Engine::CapsuleCollider>();
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                      n.AddComponent<Engine::BoxCollider>();
                  },
                  0.25f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, KinematicPieceStaysPutUntilMadeDynamic) {
     Ground();

@@ -38,15 +38,23 @@ TEST_P(SettingsTest, SettingsFileIsReadWithDefaultsForWhatIsMissingOrWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsTest,
-    ::testing::Values(
-        SettingsCase{"Empty", "{}", {0, -9.81f, 0}, true, true, false},
-        SettingsCase{"Pairs", R"({"gravity":[0,-20,0],"ignoredLayerPairs":[[13,11],[12,12]]})", {0, -20, 0}, false,
-                     false, false},
-        SettingsCase{"BadPairSkipped", R"({"ignoredLayerPairs":[[11,40],[11,13],"x"]})", {0, -9.81f, 0}, false, true,
-                     true},
-        SettingsCase{"BadGravityKept", R"({"gravity":[1,2]})", {0, -9.81f, 0}, true, true, true},
-        SettingsCase{"NotJson", "gravity: down", {0, -9.81f, 0}, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(SettingsCase{"Empty", "{}", {0, -9.81f, 0}, true, true, false},
+                      SettingsCase{"Pairs",
+                                   R"({"gravity":[0,-20,0],"ignoredLayerPairs":[[13,11],[12,12]]})",
+                                   {0, -20, 0},
+                                   false,
+                                   false,
+                                   false},
+                      SettingsCase{"BadPairSkipped",
+                                   R"({"ignoredLayerPairs":[[11,40],[11,13],"x"]})",
+                                   {0, -9.81f, 0},
+                                   false,
+                                   true,
+                                   true},
+                      SettingsCase{
+                          "BadGravityKept", R"({"gravity":[1,2]})", {0, -9.81f, 0}, true, true, true},
+                      SettingsCase{"NotJson", "gravity: down", {0, -9.81f, 0}, true, true, true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PhysicsSettingsFile, ShippedSettingsLoadWithoutErrors) {
     Engine::LogCapture log;
@@ -91,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, MatrixTest,
                                            MatrixCase{"StickmanOnStickman", 13, 13, false},
                                            MatrixCase{"StickmanOnObstacle", 13, 12, true},
                                            MatrixCase{"DefaultOnDefault", 0, 0, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, ChangingTheMatrixAtRunTimeAffectsBodiesAlreadyTouching) {
     Ground(12);
@@ -194,11 +202,12 @@ TEST_P(BadMeshTest, UnusableMeshIsReportedAndCollidesWithNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, BadMeshTest,
-    ::testing::Values(BadMeshCase{"NoPositions", {}, {0, 1, 2}, "no positions"},
-                      BadMeshCase{"PartialTriangle", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1}, "not whole triangles"},
-                      BadMeshCase{"IndexOutOfRange", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3}, "outside"},
-                      BadMeshCase{"NegativeIndex", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, -1, 2}, "outside"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        BadMeshCase{"NoPositions", {}, {0, 1, 2}, "no positions"},
+        BadMeshCase{"PartialTriangle", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1}, "not whole triangles"},
+        BadMeshCase{"IndexOutOfRange", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3}, "outside"},
+        BadMeshCase{"NegativeIndex", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, -1, 2}, "outside"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, NonConvexMeshOnADynamicBodyCollidesAsItsHull) {
     Engine::LogCapture log;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ public:
     }
 
     /// Runs frames until `seconds` of game time have passed.
-    void Run(double seconds) { test.Step(static_cast<int>(seconds / test.loop.FixedFrameTime() + 0.5)); }
+    void Run(double seconds) { test.Step(static_cast<int>(std::lround(seconds / test.loop.FixedFrameTime()))); }
 
     Engine::Node* Node(const std::string& name, Engine::Vec3 position = {}, Engine::Node* parent = nullptr) {
         Engine::Node* n = test.World().CreateNode(name, parent);

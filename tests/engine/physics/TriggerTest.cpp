@@ -36,7 +36,8 @@ struct TriggerScene {
 
 class StepsPerFrameTest : public PhysicsTest, public ::testing::WithParamInterface<int> {
 protected:
-    StepsPerFrameTest() : PhysicsTest(VORN_ASSETS_DIR, Engine::FIXED_DELTA_TIME * GetParam()) {}
+    StepsPerFrameTest()
+        : PhysicsTest(VORN_ASSETS_DIR, Engine::FIXED_DELTA_TIME * static_cast<float>(GetParam())) {}
 };
 
 TEST_P(StepsPerFrameTest, TriggerReportsEnterStayOncePerStepAndExitToBothSides) {
@@ -105,16 +106,18 @@ TEST_P(RemovalTest, LeavingTheWorldWhileTouchingEndsThePairOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, RemovalTest,
     ::testing::Values(
-        RemovalCase{"DisableZoneCollider", [](TriggerScene& s) { s.zoneCollider->SetEnabled(false); }, true, true},
+        RemovalCase{"DisableZoneCollider", [](TriggerScene& s) { s.zoneCollider->SetEnabled(false); }, true,
+                    true},
         RemovalCase{"DeactivateZone", [](TriggerScene& s) { s.zone->SetActive(false); }, false, true},
         RemovalCase{"DestroyZone", [](TriggerScene& s) { s.zone->GetWorld()->Destroy(s.zone); }, false, true},
         RemovalCase{"DestroyMoverCollider",
                     [](TriggerScene& s) { s.mover->GetWorld()->Destroy(s.moverCollider); }, true, true},
         RemovalCase{"DeactivateMover", [](TriggerScene& s) { s.mover->SetActive(false); }, true, false},
-        RemovalCase{"MoverStopsDetectingCollisions",
-                    [](TriggerScene& s) { s.mover->GetComponent<Engine::Rigidbody>()->SetDetectCollisions(false); },
-                    true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+        RemovalCase{
+            "MoverStopsDetectingCollisions",
+            [](TriggerScene& s) { s.mover->GetComponent<Engine::Rigidbody>()->SetDetectCollisions(false); },
+            true, true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, TriggerOnAChildOfABodyReportsToTheBodyNodeToo) {
     Engine::Node* tornado = Node("Tornado", {-4, 0.5f, 0});

@@ -104,4 +104,6 @@ TEST_P(GlSmokeTest, PiecesClearColourAndUiOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGl, GlSmokeTest, ::testing::Values(GlApi::Gles3, GlApi::Core33),
-                         [](const auto& info) { return info.param == GlApi::Gles3 ? "Gles3" : "Core33"; });
+                         [](const auto& testInfo) {
+                             return testInfo.param == GlApi::Gles3 ? "Gles3" : "Core33";
+                         });

@@ -21,9 +21,10 @@ Color Texel(const Texture& t, int x, int y) {
 
 Color Sample(const Texture* t, Vec2 uv) {
     if (!t || t->Pixels().empty()) return Color::White();
-    float fx = uv.x * t->Width() - 0.5f, fy = uv.y * t->Height() - 0.5f;
+    float fx = uv.x * static_cast<float>(t->Width()) - 0.5f,
+          fy = uv.y * static_cast<float>(t->Height()) - 0.5f;
     int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    float ax = fx - x0, ay = fy - y0;
+    float ax = fx - static_cast<float>(x0), ay = fy - static_cast<float>(y0);
     Color c00 = Texel(*t, x0, y0), c10 = Texel(*t, x0 + 1, y0), c01 = Texel(*t, x0, y0 + 1), c11 = Texel(*t, x0 + 1, y0 + 1);
     return Color::Lerp(Color::Lerp(c00, c10, ax), Color::Lerp(c01, c11, ax), ay);
 }
@@ -65,7 +66,7 @@ void SoftRaster::Triangle(const UiDrawCommand& cmd, const UiVertex& a, const UiV
     }
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            Vec2 p{x + 0.5f, y + 0.5f};
+            Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
             float w0 = Edge(bb.position, c.position, p) / area, w1 = Edge(c.position, a.position, p) / area;
             float w2 = Edge(a.position, bb.position, p) / area;
             // Pixels on an edge shared by two triangles are drawn once: only on left and top edges.

@@ -87,7 +87,7 @@ TEST_F(TextTest, LinesAreOneLineHeightApartTimesTheSpacing) {
             s.lineSpacing = spacing;
             TextLayout l = TextLayout::Build(Sans(), "A\nA\nA", s);
             ASSERT_EQ(l.baselines.size(), 3u);
-            const int pitch = static_cast<int>(std::lround(m.lineHeight * spacing));
+            const int pitch = static_cast<int>(std::lround(static_cast<float>(m.lineHeight) * spacing));
             EXPECT_EQ(l.baselines[0] - l.baselines[1], pitch);
             EXPECT_EQ(l.baselines[1] - l.baselines[2], pitch);
             EXPECT_EQ(l.quads[0].pos.x, l.quads[1].pos.x) << "each line starts at the left";

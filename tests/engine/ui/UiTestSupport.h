@@ -66,7 +66,8 @@ protected:
     }
     /// Moves in even steps, one frame each.
     void DragTo(Engine::Vec2 from, Engine::Vec2 to, int steps, int finger = 0) {
-        for (int i = 1; i <= steps; ++i) Move(from + (to - from) * (static_cast<float>(i) / steps), finger);
+        for (int i = 1; i <= steps; ++i)
+            Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)), finger);
     }
 
     TestLoop t;

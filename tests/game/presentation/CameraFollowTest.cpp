@@ -106,7 +106,8 @@ float BackgroundShare(Vec3 camera, const FrameShape& s, const GroundRect& board)
     int outside = 0;
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
-            const float x = (i + 0.5f) / N * 2 - 1, y = (j + 0.5f) / N * 2 - 1;
+            const float x = (static_cast<float>(i) + 0.5f) / N * 2 - 1,
+                        y = (static_cast<float>(j) + 0.5f) / N * 2 - 1;
             const Vec3 d = s.forward + s.right * (x * s.tanX) + s.up * (y * s.tanY);
             if (d.y >= 0) {
                 ++outside;
@@ -143,7 +144,7 @@ TEST(CameraFollowTest, EveryShippedBoardFillsThePortraitFrameWithTheTornadoInVie
             float worst = 0;
             for (int i = 0; i < 9; ++i) {
                 // Corners, edge middles and the centre of the tornado's reach.
-                const float u = (i % 3) * 0.5f, v = (i / 3) * 0.5f;
+                const float u = static_cast<float>(i % 3) * 0.5f, v = static_cast<float>(i / 3) * 0.5f;
                 const Vec3 tornado{board.minX + REACH_INSET + u * (board.maxX - board.minX - 2 * REACH_INSET), board.y,
                                    board.minZ + REACH_INSET + v * (board.maxZ - board.minZ - 2 * REACH_INSET)};
                 const Vec3 camera = framing.Clamp(tornado + cam.offset, cam.shape, board, tornado);

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Casters, ShadowReceiverTest,
                                            Case{"depth, strength 1", false, 1.0f, 0.5f},
                                            Case{"colour, strength 0.5", true, 0.5f, 0.75f},
                                            Case{"colour, strength 1", true, 1.0f, 0.5f}),
-                         [](const auto& info) {
-                             return std::string(info.param.simple ? "Colour" : "Depth") +
-                                    (info.param.strength == 1.0f ? "Full" : "Half");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.simple ? "Colour" : "Depth") +
+                                    (testInfo.param.strength == 1.0f ? "Full" : "Half");
                          });

@@ -99,12 +99,14 @@ TEST(FragmentPillar, RingsOfPiecesAroundTheAxis) {
         EXPECT_EQ(node->LocalScale(), Engine::Vec3(1, 1, 1));
         for (size_t i = 0; i < pieces.size(); ++i) {
             const int ring = static_cast<int>(i) / c.perRing, k = static_cast<int>(i) % c.perRing;
-            const float a = k * 2 * Engine::PI / c.segmentCount;
+            const float a = static_cast<float>(k) * 2 * Engine::PI / static_cast<float>(c.segmentCount);
             const Engine::Vec3 p = pieces[i]->GetNode()->LocalPosition();
             EXPECT_NEAR(p.x, std::cos(a) * 1.0f, 1e-5f);
             EXPECT_NEAR(p.z, std::sin(a) * 0.5f, 1e-5f);
-            EXPECT_NEAR(p.y, -0.4f + 0.25f * ring, 1e-5f) << "the first ring's centre is at -0.5 + 0.1";
-            const Engine::Quat expected = Engine::Quat::Euler(0, -360.0f * k / c.segmentCount, 0);
+            EXPECT_NEAR(p.y, -0.4f + 0.25f * static_cast<float>(ring), 1e-5f)
+                << "the first ring's centre is at -0.5 + 0.1";
+            const Engine::Quat expected = Engine::Quat::Euler(
+                0, -360.0f * static_cast<float>(k) / static_cast<float>(c.segmentCount), 0);
             EXPECT_NEAR(Engine::Quat::Angle(pieces[i]->GetNode()->LocalRotation(), expected), 0, 0.05f);
         }
         EXPECT_NEAR(pieces[0]->GetNode()->LocalPosition().x, 1, 1e-6f) << "k = 0 on the +x side";

@@ -100,7 +100,8 @@ TEST(StaticGroup, FourByFourFieldGivesARootOfSizeFourAndLeavesAfterFiveHalvings)
     VoxelWorld w;
     std::vector<Engine::Vec2> points;
     for (int i = 0; i <= 20; ++i)
-        for (int j = 0; j <= 20; ++j) points.push_back({-2 + 0.2f * i, -2 + 0.2f * j});
+        for (int j = 0; j <= 20; ++j)
+            points.push_back({-2 + 0.2f * static_cast<float>(i), -2 + 0.2f * static_cast<float>(j)});
     Field f(w, points);
     EXPECT_NEAR(f.group->SizeX(), 2, 1e-5f);
     EXPECT_NEAR(f.group->SizeY(), 2, 1e-5f);

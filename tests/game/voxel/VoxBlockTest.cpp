@@ -62,7 +62,8 @@ TEST(VoxBlock, QuadrantsOfAFootprintInOrderAndLinedUpWithTheRoot) {
         ASSERT_FALSE(root->IsColumn());
         const auto children = Children(*root);
         ASSERT_EQ(children.size(), c.children.size());
-        const float midX = (c.xM + 1) / 2.0f, midZ = (c.zM + 1) / 2.0f; // the root's footprint middle
+        const float midX = static_cast<float>(c.xM + 1) / 2.0f,
+                    midZ = static_cast<float>(c.zM + 1) / 2.0f; // the root's footprint middle
         for (size_t i = 0; i < children.size(); ++i) {
             SCOPED_TRACE(i);
             const auto& expected = c.children[i];
@@ -73,8 +74,10 @@ TEST(VoxBlock, QuadrantsOfAFootprintInOrderAndLinedUpWithTheRoot) {
             EXPECT_FALSE(child.GetNode()->ActiveSelf()) << "hidden until the parent breaks";
             // The child's mesh covers exactly its cells in the root's frame.
             const Engine::Bounds box = MeshBox(child);
-            ExpectNear(box.Min(), {(expected.x0 - midX) * 0.2f, 0, (expected.z0 - midZ) * 0.2f});
-            ExpectNear(box.Max(), {(expected.x1 + 1 - midX) * 0.2f, 0.4f, (expected.z1 + 1 - midZ) * 0.2f});
+            ExpectNear(box.Min(), {(static_cast<float>(expected.x0) - midX) * 0.2f, 0,
+                                   (static_cast<float>(expected.z0) - midZ) * 0.2f});
+            ExpectNear(box.Max(), {(static_cast<float>(expected.x1 + 1) - midX) * 0.2f, 0.4f,
+                                   (static_cast<float>(expected.z1 + 1) - midZ) * 0.2f});
         }
     }
 }
@@ -239,7 +242,7 @@ TEST(VoxPalette, CubesAndBlockMeshesSampleTheCentreOfTexelColourMinusOne) {
     VoxelWorld w;
     for (int color : {1, 2, 128, 255}) {
         SCOPED_TRACE(color);
-        const float u = (color - 0.5f) / 256.0f;
+        const float u = (static_cast<float>(color) - 0.5f) / 256.0f;
         auto cube = w.Assets().NewCubeMesh(color);
         ASSERT_EQ(cube->VertexCount(), w.Assets().cubeMesh->VertexCount());
         EXPECT_EQ(cube->Vertices(), w.Assets().cubeMesh->Vertices());

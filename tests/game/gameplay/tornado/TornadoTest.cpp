@@ -233,7 +233,8 @@ TEST(TornadoSuction, LoosePiecesAreCapturedPulledOrLeftByDistance) {
         Vorn::Fragment* pulled = w.Piece({0, 0, -2.0f});
         Vorn::Fragment* left = w.Piece({-2.5f, 0, 0});
         std::vector<Vorn::Fragment*> all{captured, pulled, left};
-        for (int i = 0; i < (fewLeft ? 2 : 5); ++i) all.push_back(w.Piece({30, 0, 30.0f + i}));
+        for (int i = 0; i < (fewLeft ? 2 : 5); ++i)
+            all.push_back(w.Piece({30, 0, 30.0f + static_cast<float>(i)}));
         for (Vorn::Fragment* p : all) {
             p->Activate();
             w.level->BrokenFragments().emplace_back(p);
