@@ -82,4 +82,6 @@ TEST_P(MultisampleTest, SlantedEdgesAreSmoothOnlyWhileAskedFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGl, MultisampleTest, ::testing::Values(GlApi::Gles3, GlApi::Core33),
-                         [](const auto& info) { return info.param == GlApi::Gles3 ? "Gles3" : "Core33"; });
+                         [](const auto& testInfo) {
+                             return testInfo.param == GlApi::Gles3 ? "Gles3" : "Core33";
+                         });
