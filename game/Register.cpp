@@ -6,11 +6,11 @@
 #include "game/device/Register.h"
 #include "game/gameplay/Register.h"
 #include "game/persistence/Register.h"
+#include "game/presentation/Register.h"
 #include "game/scenes/PopupAnimation.h"
 #include "game/scenes/SceneManager.h"
 #include "game/scenes/SceneShield.h"
 #include "game/services/Register.h"
-#include "game/presentation/Register.h"
 #include "game/ui/Register.h"
 #include "game/voxel/Register.h"
 

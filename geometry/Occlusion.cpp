@@ -62,8 +62,9 @@ void ClearHidden(Scratch& s, uint8_t* grid, Box box) {
             const uint64_t f = s.filled.At(ly, lz);
             if (f == 0) continue;
             const uint64_t e = s.reached.At(ly, lz);
-            const uint64_t seen = (e << 1) | (e >> 1) | ends | s.reached.At(ly - 1, lz) | s.reached.At(ly + 1, lz) |
-                                  s.reached.At(ly, lz - 1) | s.reached.At(ly, lz + 1);
+            const uint64_t seen = (e << 1) | (e >> 1) | ends | s.reached.At(ly - 1, lz) |
+                                  s.reached.At(ly + 1, lz) | s.reached.At(ly, lz - 1) |
+                                  s.reached.At(ly, lz + 1);
             uint64_t hidden = f & ~seen;
             uint8_t* row = grid + box.RowOffset(ly, lz) + box.xm;
             while (hidden != 0) { // run by run: a solid model hides long runs

@@ -35,9 +35,9 @@ struct Family {
 };
 
 constexpr Family FAMILIES[15] = {
-    {0, 0.0f},     {30, 0.10f},  {24, 0.45f},  {36, 0.55f},  {10, 0.55f},
-    {2, 0.72f},    {26, 0.85f},  {46, 0.90f},  {82, 0.60f},  {132, 0.45f},
-    {172, 0.55f},  {200, 0.65f}, {222, 0.62f}, {268, 0.45f}, {332, 0.65f},
+    {0, 0.0f},    {30, 0.10f},  {24, 0.45f},  {36, 0.55f},  {10, 0.55f},
+    {2, 0.72f},   {26, 0.85f},  {46, 0.90f},  {82, 0.60f},  {132, 0.45f},
+    {172, 0.55f}, {200, 0.65f}, {222, 0.62f}, {268, 0.45f}, {332, 0.65f},
 };
 constexpr int SHADES = 16;
 
@@ -54,8 +54,10 @@ void Hsl(float hueDegrees, float s, float l, uint8_t* rgba) {
     const float h = hueDegrees / 360.0f;
     const float q = l < 0.5f ? l * (1 + s) : l + s - l * s;
     const float p = 2 * l - q;
-    const float channels[3] = {HueChannel(p, q, h + 1.0f / 3), HueChannel(p, q, h), HueChannel(p, q, h - 1.0f / 3)};
-    for (int i = 0; i < 3; ++i) rgba[i] = static_cast<uint8_t>(std::lround(channels[i] * 255.0f));
+    const float channels[3] = {HueChannel(p, q, h + 1.0f / 3), HueChannel(p, q, h),
+                               HueChannel(p, q, h - 1.0f / 3)};
+    for (int i = 0; i < 3; ++i)
+        rgba[i] = static_cast<uint8_t>(std::lround(channels[i] * 255.0f));
     rgba[3] = 255;
 }
 
@@ -71,7 +73,8 @@ std::array<uint8_t, 1024> MakePalette() {
         for (int k = 0; k < SHADES; ++k) {
             const float lightness = 0.92f - 0.80f * static_cast<float>(k) / (SHADES - 1);
             // Very light and very dark shades look best a little greyer.
-            const float saturation = FAMILIES[f].saturation * (1.0f - 0.35f * std::fabs(lightness - 0.5f) * 2.0f);
+            const float saturation =
+                FAMILIES[f].saturation * (1.0f - 0.35f * std::fabs(lightness - 0.5f) * 2.0f);
             Hsl(FAMILIES[f].hue, saturation, lightness, &palette[(16 + f * SHADES + k) * 4]);
         }
     }

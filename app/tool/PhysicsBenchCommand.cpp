@@ -22,7 +22,8 @@ constexpr const char* USAGE = "physics-bench [--pieces N] [--steps S]";
 std::optional<int> ParseCount(const std::string& text, int max) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > max)
+        return std::nullopt;
     return value;
 }
 
@@ -45,7 +46,8 @@ int PhysicsBench(const std::vector<std::string>& args) {
         auto parsed = ParseCount(value, target == &pieces ? MAX_PIECES : MAX_STEPS);
         if (!parsed)
             return PrintError(key + " takes a whole number from 1 to " +
-                              std::to_string(target == &pieces ? MAX_PIECES : MAX_STEPS) + ", not '" + value + "'");
+                              std::to_string(target == &pieces ? MAX_PIECES : MAX_STEPS) + ", not '" + value +
+                              "'");
         *target = *parsed;
     }
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);

@@ -23,7 +23,9 @@ ToolCommand::ToolCommand(const char* name_, const char* usage_, CommandFn run_)
     Registry().push_back(this);
 }
 
-const std::vector<const ToolCommand*>& AllCommands() { return Registry(); }
+const std::vector<const ToolCommand*>& AllCommands() {
+    return Registry();
+}
 
 int PrintError(const std::string& message) {
     std::cout << nlohmann::json{{"error", message}}.dump() << "\n";
@@ -49,6 +51,5 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& e
     }
     return text.str();
 }
-
 
 } // namespace VornTool

@@ -67,11 +67,14 @@ std::string NodePath(const Engine::Node& node) {
     return path;
 }
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+bool IsBlank(const std::string& s) {
+    return s.find_first_not_of(" \t") == std::string::npos;
+}
 
 bool HasTrigger(const Engine::Node& node) {
     for (const auto& c : node.Components())
-        if (auto* collider = dynamic_cast<const Engine::Collider*>(c.get()); collider && collider->IsTrigger())
+        if (auto* collider = dynamic_cast<const Engine::Collider*>(c.get());
+            collider && collider->IsTrigger())
             return true;
     return false;
 }
@@ -84,13 +87,15 @@ void CheckNextMarker(Engine::Node& root, std::vector<std::string>& problems) {
     }
     // The level hides only the first marker; any other would stand open from the start.
     if (markers.size() > 1)
-        problems.push_back(Engine::Str(markers.size(), " next-level markers; the level hides only the first, '",
+        problems.push_back(Engine::Str(markers.size(),
+                                       " next-level markers; the level hides only the first, '",
                                        NodePath(*markers[0]->GetNode()), "'"));
     const Engine::Node& node = *markers[0]->GetNode();
     if (!node.CompareTag("Next"))
         problems.push_back("next-level marker '" + NodePath(node) + "' is tagged \"" + node.Tag() +
                            "\", not \"Next\"");
-    if (!HasTrigger(node)) problems.push_back("next-level marker '" + NodePath(node) + "' has no trigger collider");
+    if (!HasTrigger(node))
+        problems.push_back("next-level marker '" + NodePath(node) + "' has no trigger collider");
 }
 
 void CheckSellMachine(Engine::Node& root, std::vector<std::string>& problems) {
@@ -99,7 +104,8 @@ void CheckSellMachine(Engine::Node& root, std::vector<std::string>& problems) {
         problems.push_back("no sell machine (SellMachine)");
         return;
     }
-    if (machines.size() > 1) problems.push_back(Engine::Str(machines.size(), " sell machines; a level has one"));
+    if (machines.size() > 1)
+        problems.push_back(Engine::Str(machines.size(), " sell machines; a level has one"));
     const Vorn::SellMachine& m = *machines[0];
     const std::string where = "sell machine '" + NodePath(*m.GetNode()) + "'";
     const std::pair<const char*, bool> fields[] = {
@@ -115,8 +121,9 @@ void CheckSellMachine(Engine::Node& root, std::vector<std::string>& problems) {
     for (const auto& [field, set] : fields)
         if (!set) problems.push_back(where + ": " + field + " is not set");
     if (m.row < 1 || m.columb < 1 || !(m.sizeMoneyArea > 0))
-        problems.push_back(Engine::Str(where, ": the money stack needs row, columb and sizeMoneyArea above 0 (", m.row,
-                                       ", ", m.columb, ", ", m.sizeMoneyArea, ")"));
+        problems.push_back(Engine::Str(where,
+                                       ": the money stack needs row, columb and sizeMoneyArea above 0 (",
+                                       m.row, ", ", m.columb, ", ", m.sizeMoneyArea, ")"));
 
     bool sellZone = false;
     root.Visit([&](Engine::Node& n) {
@@ -129,12 +136,15 @@ void CheckSellMachine(Engine::Node& root, std::vector<std::string>& problems) {
 void CheckBoard(Engine::Node& root, std::vector<std::string>& problems) {
     // The board is the only ground the tornado's navigation mesh is built on.
     const auto boards = root.GetComponentsInChildren<Vorn::LevelBoard>(true);
-    if (boards.empty()) problems.push_back("no ground board (LevelBoard): the tornado would have nowhere to drive");
-    else if (boards.size() > 1) problems.push_back(Engine::Str(boards.size(), " ground boards; a level has one"));
+    if (boards.empty())
+        problems.push_back("no ground board (LevelBoard): the tornado would have nowhere to drive");
+    else if (boards.size() > 1)
+        problems.push_back(Engine::Str(boards.size(), " ground boards; a level has one"));
 }
 
 /// The problems of one catalogue entry; none when the level is fine.
-std::vector<std::string> CheckLevel(Vorn::HeadlessVoxelWorld& run, Engine::AssetStore& store, const std::string& name) {
+std::vector<std::string> CheckLevel(Vorn::HeadlessVoxelWorld& run, Engine::AssetStore& store,
+                                    const std::string& name) {
     std::vector<std::string> problems;
     if (IsBlank(name)) {
         problems.push_back("the catalogue entry is empty");
@@ -162,7 +172,8 @@ std::vector<std::string> CheckLevel(Vorn::HeadlessVoxelWorld& run, Engine::Asset
         for (const auto& line : log.Lines())
             if (line.level == Engine::LogLevel::Error) problems.push_back(line.text);
         if (layout == nullptr || root == nullptr) {
-            if (problems.size() == before) problems.push_back("level template '" + path + "' could not be loaded");
+            if (problems.size() == before)
+                problems.push_back("level template '" + path + "' could not be loaded");
             world.Destroy(screen);
             world.FlushDestroyed();
             return problems;
@@ -185,7 +196,8 @@ int ValidateLevels(const std::vector<std::string>& args) {
     if (store == nullptr) return PrintError("no asset store for '" + options->assets + "'");
 
     // The catalogue problems and the level problems are reported the same way: one line each.
-    const std::string source = options->catalogue.empty() ? std::string(Vorn::AssetManager::LEVEL_LIST) : options->catalogue;
+    const std::string source =
+        options->catalogue.empty() ? std::string(Vorn::AssetManager::LEVEL_LIST) : options->catalogue;
     std::optional<std::string> text;
     if (options->catalogue.empty()) {
         Engine::Log::SetConsoleEnabled(false);
@@ -217,7 +229,8 @@ int ValidateLevels(const std::vector<std::string>& args) {
     int problemCount = 0, badLevels = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         const auto problems = CheckLevel(run, *store, names[i]);
-        for (const auto& p : problems) std::cout << "level " << i + 1 << " '" << names[i] << "': " << p << "\n";
+        for (const auto& p : problems)
+            std::cout << "level " << i + 1 << " '" << names[i] << "': " << p << "\n";
         problemCount += static_cast<int>(problems.size());
         badLevels += problems.empty() ? 0 : 1;
     }
@@ -226,8 +239,8 @@ int ValidateLevels(const std::vector<std::string>& args) {
         std::cout << "validate-levels: " << names.size() << " levels, all fine\n";
         return 0;
     }
-    std::cout << "validate-levels: " << problemCount << (problemCount == 1 ? " problem" : " problems") << " in "
-              << badLevels << " of " << names.size() << " levels\n";
+    std::cout << "validate-levels: " << problemCount << (problemCount == 1 ? " problem" : " problems")
+              << " in " << badLevels << " of " << names.size() << " levels\n";
     return 1;
 }
 

@@ -50,7 +50,8 @@ int VoxInfo(const std::vector<std::string>& args) {
                 {"grid", nullptr}, {"palette", nullptr}, {"paletteHash", nullptr}};
     } else {
         const bool compact = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "VORN");
-        const auto filled = std::count_if(model->voxels.begin(), model->voxels.end(), [](uint8_t c) { return c != 0; });
+        const auto filled =
+            std::count_if(model->voxels.begin(), model->voxels.end(), [](uint8_t c) { return c != 0; });
         info = {{"form", compact ? "VORN" : "VOX"},
                 {"bounds", {model->xm, model->xM, model->ym, model->yM, model->zm, model->zM}},
                 {"filled", filled},
@@ -62,10 +63,11 @@ int VoxInfo(const std::vector<std::string>& args) {
     return 0;
 }
 
-const ToolCommand VOX_INFO_COMMAND("vox-info",
-                                   "vox-info FILE                             what a voxel file gives: form, bounds, "
-                                   "cells, palette",
-                                   VoxInfo);
+const ToolCommand
+    VOX_INFO_COMMAND("vox-info",
+                     "vox-info FILE                             what a voxel file gives: form, bounds, "
+                     "cells, palette",
+                     VoxInfo);
 
 } // namespace
 

@@ -38,7 +38,8 @@ namespace {
 constexpr int USAGE_ERROR = 2;
 
 /// One positional argument and an optional --assets DIR; nullopt (usage printed) otherwise.
-std::optional<std::pair<std::string, std::string>> ParseArgs(const std::vector<std::string>& args, const char* usage) {
+std::optional<std::pair<std::string, std::string>> ParseArgs(const std::vector<std::string>& args,
+                                                             const char* usage) {
     std::string positional, assets = VORN_ASSETS_DIR;
     int count = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -77,17 +78,19 @@ int Mesh(const std::vector<std::string>& args) {
     auto* manager = Vorn::AssetManager::Instance();
     if (manager == nullptr) return PrintError("no asset manager");
     model->material = Vorn::VoxModel::CreateMaterialFromPalette(model->palette, manager->voxMaterial.get());
-    const auto filledBefore = std::count_if(model->voxels.begin(), model->voxels.end(), [](uint8_t c) { return c; });
+    const auto filledBefore =
+        std::count_if(model->voxels.begin(), model->voxels.end(), [](uint8_t c) { return c; });
 
     Engine::Node* shape = run.loop.GetWorld().CreateNode("Shape");
     const auto start = std::chrono::steady_clock::now();
     beginSession();
-    Vorn::VoxBlock* root = model->IsEmpty()
-                               ? nullptr
-                               : Vorn::VoxBlock::Create(*model, model->xm, model->xM, model->zm, model->zM, shape);
+    Vorn::VoxBlock* root =
+        model->IsEmpty() ? nullptr
+                         : Vorn::VoxBlock::Create(*model, model->xm, model->xM, model->zm, model->zM, shape);
     endSession();
     const double buildMs = MsSince(start);
-    const auto filledAfter = std::count_if(model->voxels.begin(), model->voxels.end(), [](uint8_t c) { return c; });
+    const auto filledAfter =
+        std::count_if(model->voxels.begin(), model->voxels.end(), [](uint8_t c) { return c; });
 
     nlohmann::ordered_json out;
     const Engine::Mesh* mesh = root ? root->meshFilter->SharedMesh().get() : nullptr;
@@ -145,16 +148,18 @@ int LevelInfo(const std::vector<std::string>& args) {
     return 0;
 }
 
-const ToolCommand MESH_COMMAND("mesh",
-                               "mesh FILE [--assets DIR]                  the block tree of a voxel file: root "
-                               "meshes, blocks, pieces, hidden cells, build time",
-                               Mesh);
-const ToolCommand CSV_COMMAND("csv", "csv FILE                                  the \"Level\" column of a catalogue",
-                              Csv);
-const ToolCommand LEVEL_INFO_COMMAND("level-info",
-                                     "level-info NAME [--assets DIR]            a level after Init: pieces, shapes, "
-                                     "actors, init time",
-                                     LevelInfo);
+const ToolCommand
+    MESH_COMMAND("mesh",
+                 "mesh FILE [--assets DIR]                  the block tree of a voxel file: root "
+                 "meshes, blocks, pieces, hidden cells, build time",
+                 Mesh);
+const ToolCommand
+    CSV_COMMAND("csv", "csv FILE                                  the \"Level\" column of a catalogue", Csv);
+const ToolCommand
+    LEVEL_INFO_COMMAND("level-info",
+                       "level-info NAME [--assets DIR]            a level after Init: pieces, shapes, "
+                       "actors, init time",
+                       LevelInfo);
 
 } // namespace
 

@@ -13,7 +13,8 @@ void PrintUsage() {
     auto commands = VornTool::AllCommands();
     std::sort(commands.begin(), commands.end(),
               [](auto* a, auto* b) { return std::strcmp(a->name, b->name) < 0; });
-    for (const auto* c : commands) std::cerr << "  " << c->usage << "\n";
+    for (const auto* c : commands)
+        std::cerr << "  " << c->usage << "\n";
 }
 } // namespace
 

@@ -9,7 +9,6 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "platform/ads/AdOverlay.h"
 #include "game/gameplay/Bomb.h"
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/Gameplay.h"
@@ -19,6 +18,7 @@
 #include "game/gameplay/Tornado.h"
 #include "game/scenes/SceneManager.h"
 #include "game/voxel/Level.h"
+#include "platform/ads/AdOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,19 +30,25 @@ namespace {
 
 /// Whether the level's captures have reached the share that shows the next-level zone.
 bool WinShareTaken(Vorn::Level& level) {
-    const float share = Vorn::Gameplay::CurrentTuning().percentWin * static_cast<float>(level.FragmentCount());
+    const float share =
+        Vorn::Gameplay::CurrentTuning().percentWin * static_cast<float>(level.FragmentCount());
     return level.SuckedFragmentCount() >= Engine::RoundToInt(share);
 }
 
 /// The bot's own finger, far from the ids a mouse or a real touch screen uses.
 constexpr int FINGER = 9;
 
-Engine::Vec2 Ground(const Engine::Node* n) { return {n->Position().x, n->Position().z}; }
+Engine::Vec2 Ground(const Engine::Node* n) {
+    return {n->Position().x, n->Position().z};
+}
 
-float Distance(Engine::Vec2 a, Engine::Vec2 b) { return (a - b).Length(); }
+float Distance(Engine::Vec2 a, Engine::Vec2 b) {
+    return (a - b).Length();
+}
 
 Engine::Vec2 ScreenSize() {
-    return {static_cast<float>(std::max(1, Engine::Screen::Width())), static_cast<float>(std::max(1, Engine::Screen::Height()))};
+    return {static_cast<float>(std::max(1, Engine::Screen::Width())),
+            static_cast<float>(std::max(1, Engine::Screen::Height()))};
 }
 
 } // namespace
@@ -197,7 +203,8 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
             consider(man->Position(), Aim::Stickman, -STICKMAN_PREFERENCE);
     // With the win share taken the next-level zone waits for the last stickman: hunt them down
     // rather than clear more of the level (a stickman by a bomb waits until it wanders off).
-    if (aim_ == Aim::Stickman && best < std::numeric_limits<float>::max() && WinShareTaken(*level)) return true;
+    if (aim_ == Aim::Stickman && best < std::numeric_limits<float>::max() && WinShareTaken(*level))
+        return true;
     for (const auto& f : level->BrokenFragments())
         if (const Vorn::Fragment* piece = f.Get(); piece && piece->GetNode()->ActiveInHierarchy())
             consider(piece->Position(), Aim::Piece, 0.0f);
@@ -266,8 +273,8 @@ bool Autoplay::DropStaleGoal(double now) {
     const double period = GOAL_DROPPED_FOR * static_cast<double>(1 << std::min(known->times, 5));
     known->until = now + period;
     ++known->times;
-    Engine::Log::Info(Engine::Str("Autoplay: giving up on ", bills ? "the bills" : "the goal", " at (", goal_.x, ", ",
-                                  goal_.y, ") for ", period, " s"));
+    Engine::Log::Info(Engine::Str("Autoplay: giving up on ", bills ? "the bills" : "the goal", " at (",
+                                  goal_.x, ", ", goal_.y, ") for ", period, " s"));
     followedAim_ = Aim::None;
     return true;
 }
@@ -320,10 +327,11 @@ void Autoplay::BeginFrame() {
         if (DropStaleGoal(now) && !ChooseGoal(*gameplay, *tornado)) aim_ = Aim::None;
         if (now >= nextReport_) {
             nextReport_ = now + 5.0;
-            static const char* names[] = {"nothing",       "a piece",       "a stickman", "the sell machine",
-                                          "a bill",        "the next zone", "the upgrade pad"};
-            Engine::Log::Info(Engine::Str("Autoplay: at (", at.x, ", ", at.y, "), heading for ", names[static_cast<int>(aim_)],
-                                          " at (", goal_.x, ", ", goal_.y, ")"));
+            static const char* names[] = {"nothing", "a piece",       "a stickman",     "the sell machine",
+                                          "a bill",  "the next zone", "the upgrade pad"};
+            Engine::Log::Info(Engine::Str("Autoplay: at (", at.x, ", ", at.y, "), heading for ",
+                                          names[static_cast<int>(aim_)], " at (", goal_.x, ", ", goal_.y,
+                                          ")"));
         }
     }
     if (aim_ == Aim::None) {
@@ -351,7 +359,8 @@ void Autoplay::BeginFrame() {
         return;
     }
     // A press that landed before the joystick was shown is lost: lift and press again.
-    if (fingerDown_ && framesHeld_ > 3 && tornado->variableJoystick && !tornado->variableJoystick->IsHeld()) Release();
+    if (fingerDown_ && framesHeld_ > 3 && tornado->variableJoystick && !tornado->variableJoystick->IsHeld())
+        Release();
     Steer(AvoidBombs(*gameplay, at, direction));
 }
 

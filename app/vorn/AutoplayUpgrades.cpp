@@ -66,7 +66,8 @@ bool Obtainable(std::optional<UpgradeStat> stat) {
 
 int LevelSum() {
     int sum = 0;
-    for (UpgradeStat stat : STATS) sum += Vorn::UpgradeLevel(stat);
+    for (UpgradeStat stat : STATS)
+        sum += Vorn::UpgradeLevel(stat);
     return sum;
 }
 
@@ -84,9 +85,12 @@ Vorn::UIUpgrade* ShownUpgradeScreen() {
 
 Engine::Button* Card(Vorn::UIUpgrade& screen, UpgradeStat stat) {
     switch (stat) {
-    case UpgradeStat::Power: return screen.power.Get();
-    case UpgradeStat::Range: return screen.range.Get();
-    case UpgradeStat::Capacity: break;
+    case UpgradeStat::Power:
+        return screen.power.Get();
+    case UpgradeStat::Range:
+        return screen.range.Get();
+    case UpgradeStat::Capacity:
+        break;
     }
     return screen.capacity.Get();
 }
@@ -109,8 +113,9 @@ bool Autoplay::BuyUpgrades(Vorn::Tornado& tornado, double now) {
     const double since = now - lastUpgradeTap_;
     if (waiting && (since > GIVE_UP || (!adSinceTap_ && since > NO_AD_AFTER))) {
         // No video to be had: buy with coins meanwhile and try the videos again later.
-        Engine::Log::Info(tappedVideo_ ? "Autoplay: the upgrade tap bought nothing; videos left alone for a while"
-                                       : "Autoplay: the upgrade tap bought nothing; back to play for a while");
+        Engine::Log::Info(tappedVideo_
+                              ? "Autoplay: the upgrade tap bought nothing; videos left alone for a while"
+                              : "Autoplay: the upgrade tap bought nothing; back to play for a while");
         (tappedVideo_ ? videosPausedUntil_ : upgradesPausedUntil_) = now + RETRY_AFTER;
         lastUpgradeTap_ = -1e9;
         aim_ = Aim::None;
@@ -136,7 +141,8 @@ bool Autoplay::BuyUpgrades(Vorn::Tornado& tornado, double now) {
     levelsAtTap_ = LevelSum();
     tappedVideo_ = Vorn::IsVideoLevel(Vorn::UpgradeLevel(stat));
     adSinceTap_ = false;
-    Engine::Log::Info(Engine::Str("Autoplay: taps the ", Name(stat), " card at level ", Vorn::UpgradeLevel(stat),
+    Engine::Log::Info(Engine::Str("Autoplay: taps the ", Name(stat), " card at level ",
+                                  Vorn::UpgradeLevel(stat),
                                   Vorn::IsVideoLevel(Vorn::UpgradeLevel(stat)) ? " (video)" : ""));
     Tap(rect->ScreenRect().Center());
     return true;

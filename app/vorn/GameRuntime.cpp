@@ -39,7 +39,9 @@ uint64_t ChooseSeed(const Options& o) {
     if (o.seed) return *o.seed;
     if (o.fixedDt > 0) return Engine::RunSeed::DEFAULT_SEED;
     // A played run: any seed will do, as long as the report says which.
-    return Engine::RunSeed::Mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())) >> 1;
+    return Engine::RunSeed::Mix(
+               static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())) >>
+           1;
 }
 
 } // namespace
@@ -52,8 +54,8 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
     loop_ = std::make_unique<Engine::MainLoop>();
     const bool deterministic = options_.fixedDt > 0;
     if (deterministic) loop_->SetFixedFrameTime(options_.fixedDt);
-    Platform::Services::Install(
-        Platform::MakeLocalServices(dataDir, deterministic, [] { return Engine::Time::RealtimeSinceStartup(); }));
+    Platform::Services::Install(Platform::MakeLocalServices(
+        dataDir, deterministic, [] { return Engine::Time::RealtimeSinceStartup(); }));
     // With a window, links go to the system's opener; headless they are only recorded.
     if (!options_.headless)
         if (auto* device = dynamic_cast<Platform::LocalDeviceBridge*>(Platform::Services::Get().device.get()))
@@ -70,7 +72,8 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
         } else {
             script_ = loop_->AddSystem(std::make_unique<ScriptDriver>(
                 std::move(parsed.steps), options_.snapshots,
-                [this](const std::filesystem::path& file) { return presentation_->Capture(file); }, options_.frames == 0));
+                [this](const std::filesystem::path& file) { return presentation_->Capture(file); },
+                options_.frames == 0));
             loop_->OnFrameEnd([this] { script_->FrameEnded(); });
         }
     }
@@ -93,7 +96,9 @@ GameRuntime::GameRuntime(const Options& options, const std::filesystem::path& da
     });
 }
 
-bool GameRuntime::ScriptFailed() { return !scriptError_.empty() || (script_ && script_->Failed()); }
+bool GameRuntime::ScriptFailed() {
+    return !scriptError_.empty() || (script_ && script_->Failed());
+}
 
 bool GameRuntime::Start() {
     if (scenes_->LoadScene(options_.scene)) return true;

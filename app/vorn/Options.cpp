@@ -86,14 +86,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v) || (v != "gl" && v != "null")) return fail("--renderer takes gl or null");
             o.renderer = v;
         } else if (a == "--size") {
-            if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size takes WIDTHxHEIGHT, e.g. 540x960 (16 to 8192)");
+            if (!value(v) || !ParseSize(v, o.width, o.height))
+                return fail("--size takes WIDTHxHEIGHT, e.g. 540x960 (16 to 8192)");
         } else if (a == "--frames") {
             long long n = 0;
-            if (!value(v) || !ParseLong(v, n) || n < 1) return fail("--frames takes a whole number of at least 1");
+            if (!value(v) || !ParseLong(v, n) || n < 1)
+                return fail("--frames takes a whole number of at least 1");
             o.frames = n;
         } else if (a == "--fixed-dt") {
             double d = 0;
-            if (!value(v) || !ParseDouble(v, d) || d <= 0 || d > 1) return fail("--fixed-dt takes seconds, more than 0 and at most 1");
+            if (!value(v) || !ParseDouble(v, d) || d <= 0 || d > 1)
+                return fail("--fixed-dt takes seconds, more than 0 and at most 1");
             o.fixedDt = d;
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir takes a folder");
@@ -112,7 +115,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.report = v;
         } else if (a == "--seed") {
             long long n = 0;
-            if (!value(v) || !ParseLong(v, n) || n < 0) return fail("--seed takes a whole number of at least 0");
+            if (!value(v) || !ParseLong(v, n) || n < 0)
+                return fail("--seed takes a whole number of at least 0");
             o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return fail("--script takes a file name");

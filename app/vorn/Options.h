@@ -22,8 +22,8 @@ struct Options {
     std::filesystem::path report;
     std::string scene = "GameManager"; ///< the first screen
     bool autoplay = false;
-    bool dev = false;                 ///< developer tools on the gameplay screen
-    std::filesystem::path previewsDir; ///< non-empty: capture every level's preview there, then quit
+    bool dev = false;                       ///< developer tools on the gameplay screen
+    std::filesystem::path previewsDir;      ///< non-empty: capture every level's preview there, then quit
     std::optional<unsigned long long> seed; ///< none: the fixed default with --fixed-dt, else the clock
     std::filesystem::path script;           ///< steps to play (see ScriptDriver.h)
     std::filesystem::path snapshots;        ///< where the script's snapshots go, one JSON object a line

@@ -80,7 +80,9 @@ std::string Presentation::RendererName() const {
     return setup_->ActiveBackend() == Engine::RenderOptions::Gl ? "gl" : "null";
 }
 
-Engine::FrameStats Presentation::MedianStats() const { return setup_->MedianStats(); }
+Engine::FrameStats Presentation::MedianStats() const {
+    return setup_->MedianStats();
+}
 
 int Presentation::ScreenSamples() const {
     Engine::RenderSystem* renderer = setup_->Renderer();

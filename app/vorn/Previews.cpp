@@ -4,8 +4,8 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "game/device/AutoScreenshot.h"
 #include "game/device/ContactSheet.h"
@@ -32,7 +32,8 @@ std::filesystem::path MakeTempFolder() {
 
 } // namespace
 
-PreviewRun::PreviewRun(const Options& options, const std::filesystem::path& assets, const std::filesystem::path& dataDir)
+PreviewRun::PreviewRun(const Options& options, const std::filesystem::path& assets,
+                       const std::filesystem::path& dataDir)
     : options_(options), assetsDir_(assets) {
     std::filesystem::path temp = MakeTempFolder();
     if (temp.empty()) {
@@ -43,7 +44,8 @@ PreviewRun::PreviewRun(const Options& options, const std::filesystem::path& asse
     if (std::filesystem::is_directory(dataDir, ec))
         std::filesystem::copy(dataDir, temp, std::filesystem::copy_options::recursive, ec);
     if (ec) {
-        std::cerr << "vorn: cannot copy the data folder " << dataDir << " for the previews: " << ec.message() << "\n";
+        std::cerr << "vorn: cannot copy the data folder " << dataDir << " for the previews: " << ec.message()
+                  << "\n";
         std::filesystem::remove_all(temp, ec);
         return;
     }
@@ -75,9 +77,11 @@ void PreviewRun::Attach(GameRuntime& game) {
             return false;
         }
         std::vector<Engine::Canvas*> hidden = Engine::Canvas::RootCanvasesInOrder();
-        for (Engine::Canvas* canvas : hidden) canvas->SetEnabled(false);
+        for (Engine::Canvas* canvas : hidden)
+            canvas->SetEnabled(false);
         const bool written = renderer->Capture(file);
-        for (Engine::Canvas* canvas : hidden) canvas->SetEnabled(true);
+        for (Engine::Canvas* canvas : hidden)
+            canvas->SetEnabled(true);
         return written;
     });
     Log::Info(Str("Previews go to ", (options_.previewsDir / "Preview").string()));
@@ -107,10 +111,12 @@ bool PreviewRun::Finish() {
         tiles.push_back({file, Str(level, ". ", levels[i])});
     }
     auto text = Engine::AssetStore::ReadFile(assetsDir_ / "Fonts/DejaVuSans-Bold.ttf");
-    auto font = text ? Engine::Font::FromBytes(std::vector<unsigned char>(text->begin(), text->end()), "DejaVuSans-Bold")
+    auto font = text ? Engine::Font::FromBytes(std::vector<unsigned char>(text->begin(), text->end()),
+                                               "DejaVuSans-Bold")
                      : nullptr;
     if (!font) {
-        Log::Error("Previews: the caption font Fonts/DejaVuSans-Bold.ttf could not be read; no contact sheet");
+        Log::Error(
+            "Previews: the caption font Fonts/DejaVuSans-Bold.ttf could not be read; no contact sheet");
         return false;
     }
     const auto sheet = options_.previewsDir / "levels.png";

@@ -15,7 +15,8 @@ class GameRuntime;
 class PreviewRun {
 public:
     /// Copies `dataDir` (when it exists) into a new temporary folder; `assets` is the assets folder.
-    PreviewRun(const Options& options, const std::filesystem::path& assets, const std::filesystem::path& dataDir);
+    PreviewRun(const Options& options, const std::filesystem::path& assets,
+               const std::filesystem::path& dataDir);
     /// Removes the temporary folder.
     ~PreviewRun();
     PreviewRun(const PreviewRun&) = delete;

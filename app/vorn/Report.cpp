@@ -24,7 +24,8 @@ nlohmann::json RunReport::Build(Engine::MainLoop& loop, double wallSeconds) cons
     r["frameMs"] = Percentiles(loop.FrameTimes());
     r["warnings"] = Engine::Log::Count(Engine::LogLevel::Warning);
     r["errors"] = Engine::Log::Count(Engine::LogLevel::Error);
-    for (const auto& s : sources_) s(r);
+    for (const auto& s : sources_)
+        s(r);
     return r;
 }
 

@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
             // Before the report: a script cut short by --frames is an error line of its own.
             if (game.ScriptFailed()) exitCode = 3;
         }
-        if (!opt.screenshot.empty() && !game.Shown().Capture(opt.screenshot)) exitCode = exitCode ? exitCode : 1;
+        if (!opt.screenshot.empty() && !game.Shown().Capture(opt.screenshot))
+            exitCode = exitCode ? exitCode : 1;
         game.Shutdown();
         if (previews && !previews->Finish()) exitCode = exitCode ? exitCode : 1;
 

@@ -43,7 +43,9 @@ constexpr int MAX_FRAMES = 36000;
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 /// Times the parts of each frame: scheduled after every other system, so its BeginFrame runs
 /// after input, the bot and the scene loader, its AfterUpdate after the tweens, and its Render
@@ -109,7 +111,8 @@ struct Game {
         runtime = std::make_unique<VornApp::GameRuntime>(o, data);
         bot = runtime->Loop().AddSystem(std::make_unique<TimedAutoplay>());
         timer = runtime->Loop().AddSystem(std::make_unique<SimulationTimer>());
-        ok = runtime->Start() && StepUntil([] { return Vorn::Gameplay::Instance() && Vorn::Gameplay::Instance()->Level(); }, 600);
+        ok = runtime->Start() &&
+             StepUntil([] { return Vorn::Gameplay::Instance() && Vorn::Gameplay::Instance()->Level(); }, 600);
     }
     ~Game() {
         runtime.reset();

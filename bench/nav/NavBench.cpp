@@ -45,8 +45,10 @@ struct Level {
         const int cells = static_cast<int>(LEVEL_SIZE);
         for (int z = 0; z <= cells; ++z)
             for (int x = 0; x <= cells; ++x)
-                positions.push_back({static_cast<float>(x) - LEVEL_SIZE / 2, 0.15f * std::sin(0.4f * static_cast<float>(x)) * std::cos(0.3f * static_cast<float>(z)),
-                                     static_cast<float>(z) - LEVEL_SIZE / 2});
+                positions.push_back(
+                    {static_cast<float>(x) - LEVEL_SIZE / 2,
+                     0.15f * std::sin(0.4f * static_cast<float>(x)) * std::cos(0.3f * static_cast<float>(z)),
+                     static_cast<float>(z) - LEVEL_SIZE / 2});
         for (int z = 0; z < cells; ++z)
             for (int x = 0; x < cells; ++x) {
                 int a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
@@ -61,7 +63,8 @@ struct Level {
             Engine::Node* box = world.CreateNode("Crate", root);
             box->SetPosition({spot(rng), 0.5f, spot(rng)});
             box->SetEulerAngles({0, 37.0f * static_cast<float>(i), 0});
-            box->AddComponent<Engine::BoxCollider>()->SetSize({1 + 0.05f * static_cast<float>(i % 7), 1.5f, 1});
+            box->AddComponent<Engine::BoxCollider>()->SetSize(
+                {1 + 0.05f * static_cast<float>(i % 7), 1.5f, 1});
         }
         for (int i = 0; i < 8; ++i) {
             Engine::Node* ramp = world.CreateNode("Ramp", root);
@@ -99,7 +102,8 @@ void BM_BuildLevelNavMesh(benchmark::State& state) {
     state.counters["triangles"] = level.surface->TriangleCount();
     state.counters["polygons"] = level.surface->PolygonCount();
     state.counters["medianMs"] = Median(ms);
-    if (ms.size() >= 10 && Median(ms) > BUILD_BUDGET_MS) Fail(state, "building the level's mesh takes more than 15 ms", Median(ms));
+    if (ms.size() >= 10 && Median(ms) > BUILD_BUDGET_MS)
+        Fail(state, "building the level's mesh takes more than 15 ms", Median(ms));
 }
 BENCHMARK(BM_BuildLevelNavMesh)->Unit(benchmark::kMillisecond);
 
@@ -130,12 +134,14 @@ void BM_Crowd50Agents(benchmark::State& state) {
         retarget();
         auto start = std::chrono::steady_clock::now();
         level.nav->Update(Engine::FIXED_DELTA_TIME);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["onMesh"] = level.nav->AgentsOnMeshCount();
     state.counters["medianMs"] = Median(ms);
     // Judged on the final, long run only: the first short runs the library makes are too noisy.
-    if (ms.size() >= 100 && Median(ms) > CROWD_BUDGET_MS) Fail(state, "moving 50 agents takes more than 1 ms a frame", Median(ms));
+    if (ms.size() >= 100 && Median(ms) > CROWD_BUDGET_MS)
+        Fail(state, "moving 50 agents takes more than 1 ms a frame", Median(ms));
 }
 BENCHMARK(BM_Crowd50Agents)->Unit(benchmark::kMicrosecond);
 

@@ -67,17 +67,23 @@ void SimulateAndSubmit(benchmark::State& state) {
 
     RenderSystem* renderer = setup->Renderer();
     for (auto _ : state) {
-        for (ParticleSystem* ps : all) ps->Simulate(1.0f / 60);
+        for (ParticleSystem* ps : all)
+            ps->Simulate(1.0f / 60);
         renderer->Render();
     }
 
     int live = 0;
-    for (ParticleSystem* ps : all) live += ps->ParticleCount();
+    for (ParticleSystem* ps : all)
+        live += ps->ParticleCount();
     state.counters["particles"] = live;
     state.counters["drawCalls"] = renderer->LastFrameStats().drawCalls;
 }
 
-BENCHMARK(SimulateAndSubmit)->ArgNames({"systems", "particles"})->Args({20, 500})->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(SimulateAndSubmit)
+    ->ArgNames({"systems", "particles"})
+    ->Args({20, 500})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 } // namespace
 

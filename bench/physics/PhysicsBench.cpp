@@ -21,8 +21,10 @@ constexpr double MAX_OVERHEAD = 0.10;
 template <typename Scene> void BM_SwirlStep(benchmark::State& state) {
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     Scene scene(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 25; ++i) scene.Step(); // past the first fall onto the ground
-    for (auto _ : state) scene.Step();
+    for (int i = 0; i < 25; ++i)
+        scene.Step(); // past the first fall onto the ground
+    for (auto _ : state)
+        scene.Step();
     state.SetLabel(std::to_string(state.range(0)) + " cubes");
 }
 BENCHMARK_TEMPLATE(BM_SwirlStep, Engine::SwirlSceneEngine)->Arg(PIECES)->Unit(benchmark::kMillisecond);
@@ -31,7 +33,8 @@ BENCHMARK_TEMPLATE(BM_SwirlStep, Engine::SwirlScenePlain)->Arg(PIECES)->Unit(ben
 void BM_SwirlLayerOverhead(benchmark::State& state) {
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     Engine::SwirlComparison c;
-    for (auto _ : state) c = Engine::CompareSwirl(PIECES, 300);
+    for (auto _ : state)
+        c = Engine::CompareSwirl(PIECES, 300);
     const double overhead = c.msPerStep / c.baselineMsPerStep - 1.0;
     state.counters["msPerStep"] = c.msPerStep;
     state.counters["baselineMsPerStep"] = c.baselineMsPerStep;

@@ -54,7 +54,8 @@ struct Lambda : Vorn::HeadlessVoxelWorld {
     }
     /// Steps the physics alone, as many steps as a frame of play has at most.
     void Settle(int steps) {
-        for (int i = 0; i < steps; ++i) physics->Step(STEP);
+        for (int i = 0; i < steps; ++i)
+            physics->Step(STEP);
     }
     Engine::PhysicsWorld* physics = nullptr;
     Vorn::Level* level = nullptr;
@@ -67,7 +68,8 @@ void BM_LambdaIdleStep(benchmark::State& state) {
         return;
     }
     lambda.Settle(200); // four seconds: whatever fell at the start has come to rest
-    for (auto _ : state) lambda.physics->Step(STEP);
+    for (auto _ : state)
+        lambda.physics->Step(STEP);
     state.counters["bodies"] = lambda.physics->BodyCount();
     state.counters["budget_ms"] = IDLE_BUDGET_MS;
 }
@@ -95,7 +97,8 @@ void BM_LambdaSwirlStep(benchmark::State& state) {
     double t = 0;
     auto stepOnce = [&] {
         t += STEP;
-        const Engine::Vec2 c{6.0f * static_cast<float>(std::cos(t * 0.5)), 6.0f * static_cast<float>(std::sin(t * 0.5))};
+        const Engine::Vec2 c{6.0f * static_cast<float>(std::cos(t * 0.5)),
+                             6.0f * static_cast<float>(std::sin(t * 0.5))};
         node->SetPosition({c.x, 0.5f, c.y});
         for (Vorn::Fragment* f : freeing->loose) {
             Engine::Rigidbody* body = f->Body();
@@ -109,8 +112,10 @@ void BM_LambdaSwirlStep(benchmark::State& state) {
         }
         lambda.physics->Step(STEP);
     };
-    for (int i = 0; i < 100; ++i) stepOnce();
-    for (auto _ : state) stepOnce();
+    for (int i = 0; i < 100; ++i)
+        stepOnce();
+    for (auto _ : state)
+        stepOnce();
     state.counters["loose"] = static_cast<double>(freeing->loose.size());
     state.counters["bodies"] = lambda.physics->BodyCount();
 }

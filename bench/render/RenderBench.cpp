@@ -63,7 +63,8 @@ void SubmitFrame(benchmark::State& state) {
     loop.Frame(); // uploads and program builds happen here, not in the measured frames
 
     RenderSystem* renderer = setup->Renderer();
-    for (auto _ : state) renderer->Render();
+    for (auto _ : state)
+        renderer->Render();
 
     const FrameStats& s = renderer->LastFrameStats();
     state.counters["drawCalls"] = s.drawCalls;

@@ -94,12 +94,14 @@ BENCHMARK(BM_WholeBlockTree)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 /// The blocks of the tree, as Create visits them: each footprint with a filled cell splits into
 /// its four quadrants down to columns.
-template <typename MeshFn> int VisitTree(const Vorn::VoxModel& model, int xm, int xM, int zm, int zM, MeshFn& mesh) {
+template <typename MeshFn>
+int VisitTree(const Vorn::VoxModel& model, int xm, int xM, int zm, int zM, MeshFn& mesh) {
     if (xm > xM || zm > zM || !mesh(xm, xM, zm, zM)) return 0;
     if (xm == xM && zm == zM) return 1;
     const int xmid = (xm + xM) / 2, zmid = (zm + zM) / 2;
     return 1 + VisitTree(model, xm, xmid, zm, zmid, mesh) + VisitTree(model, xmid + 1, xM, zm, zmid, mesh) +
-           VisitTree(model, xm, xmid, zmid + 1, zM, mesh) + VisitTree(model, xmid + 1, xM, zmid + 1, zM, mesh);
+           VisitTree(model, xm, xmid, zmid + 1, zM, mesh) +
+           VisitTree(model, xmid + 1, xM, zmid + 1, zM, mesh);
 }
 
 /// The meshing calls of the whole tree: the library's makeMesh and read-back of both meshes per
@@ -118,14 +120,16 @@ void BM_BlockTreeMeshing(benchmark::State& state) {
         if (v == 0 && i == 0) return false;
         grow(positions, 3 * v), grow(normals, 3 * v), grow(uvs, 2 * v), grow(indices, i);
         getMesh(positions.data(), normals.data(), uvs.data(), indices.data());
-        const auto cv = static_cast<size_t>(getColliderVertexCount()), ci = static_cast<size_t>(getColliderIndexCount());
+        const auto cv = static_cast<size_t>(getColliderVertexCount()),
+                   ci = static_cast<size_t>(getColliderIndexCount());
         grow(colliderPositions, 3 * cv), grow(colliderIndices, ci);
         getColliderMesh(colliderPositions.data(), colliderIndices.data());
         return true;
     };
     int blocks = 0;
     beginSession();
-    for (auto _ : state) blocks = VisitTree(model, 0, 63, 0, 63, mesh);
+    for (auto _ : state)
+        blocks = VisitTree(model, 0, 63, 0, 63, mesh);
     endSession();
     state.counters["blocks"] = blocks;
     state.counters["budget_ms"] = 3;
@@ -144,7 +148,8 @@ void BM_BlockTreeMeshes(benchmark::State& state) {
     };
     int blocks = 0;
     beginSession();
-    for (auto _ : state) blocks = VisitTree(model, 0, 63, 0, 63, mesh);
+    for (auto _ : state)
+        blocks = VisitTree(model, 0, 63, 0, 63, mesh);
     endSession();
     state.counters["blocks"] = blocks;
 }
@@ -157,7 +162,8 @@ void StaticGroupInteraction(benchmark::State& state, float offset) {
     Engine::Node* node = world.loop.GetWorld().CreateNode("Group");
     auto* group = node->AddComponent<Vorn::StaticGroup>();
     node->AddComponent<Vorn::FragmentCollection>();
-    auto pieceTemplate = world.loop.GetSystem<Engine::AssetStore>()->Load<Engine::Layout>("Templates/CubeFragment");
+    auto pieceTemplate =
+        world.loop.GetSystem<Engine::AssetStore>()->Load<Engine::Layout>("Templates/CubeFragment");
     Vorn::Prefab* prefab = Vorn::AssetManager::Instance()->PrefabOf(pieceTemplate);
     for (int i = 0; i < 100; ++i)
         for (int j = 0; j < 100; ++j) {
@@ -168,13 +174,18 @@ void StaticGroupInteraction(benchmark::State& state, float offset) {
         }
     group->Init();
     const Engine::Vec2 p{10 + offset, 3};
-    for (auto _ : state) group->Interact(p, 2);
+    for (auto _ : state)
+        group->Interact(p, 2);
     if (world.tornado->broken != 0) state.SkipWithError("a piece was in reach");
     state.counters["budget_us"] = 20;
 }
-void BM_StaticGroupNothingInReach(benchmark::State& state) { StaticGroupInteraction(state, 2.15f); }
+void BM_StaticGroupNothingInReach(benchmark::State& state) {
+    StaticGroupInteraction(state, 2.15f);
+}
 BENCHMARK(BM_StaticGroupNothingInReach)->Unit(benchmark::kMicrosecond);
-void BM_StaticGroupFarAway(benchmark::State& state) { StaticGroupInteraction(state, 50); }
+void BM_StaticGroupFarAway(benchmark::State& state) {
+    StaticGroupInteraction(state, 50);
+}
 BENCHMARK(BM_StaticGroupFarAway)->Unit(benchmark::kMicrosecond);
 
 void BM_LargestLevelInit(benchmark::State& state) {

@@ -14,7 +14,8 @@ Vec3 AnimationTrack::Sample(float t) const {
     if (keys.empty()) return {};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     const float span = b.time - a.time;
@@ -55,7 +56,8 @@ std::string ReadKeys(const Json& list, std::vector<Keyframe>& keys) {
     if (!list.is_array() || list.empty()) return "expected a non-empty list of [time, x, y, z] keys";
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& k = list[i];
-        if (!k.is_array() || k.size() != 4 || !std::all_of(k.begin(), k.end(), [](const Json& n) { return n.is_number(); }))
+        if (!k.is_array() || k.size() != 4 ||
+            !std::all_of(k.begin(), k.end(), [](const Json& n) { return n.is_number(); }))
             return Str("key ", i, " is not [time, x, y, z]");
         Keyframe key{k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}};
         if (!std::isfinite(key.time) || !std::isfinite(key.value.x) || !std::isfinite(key.value.y) ||
@@ -79,9 +81,12 @@ std::shared_ptr<AnimationSet> AnimationSet::Parse(const std::string& path, const
     auto set = std::make_shared<AnimationSet>();
     set->path_ = path;
     static const std::pair<const char*, AnimatedProperty> properties[] = {
-        {"position", AnimatedProperty::Position}, {"rotation", AnimatedProperty::Rotation}, {"scale", AnimatedProperty::Scale}};
+        {"position", AnimatedProperty::Position},
+        {"rotation", AnimatedProperty::Rotation},
+        {"scale", AnimatedProperty::Scale}};
     for (const Json& cj : root["clips"]) {
-        if (!cj.is_object() || !cj.contains("name") || !cj["name"].is_string() || cj["name"].get<std::string>().empty()) {
+        if (!cj.is_object() || !cj.contains("name") || !cj["name"].is_string() ||
+            cj["name"].get<std::string>().empty()) {
             errors.push_back("a clip needs a \"name\"");
             continue;
         }
@@ -89,14 +94,19 @@ std::shared_ptr<AnimationSet> AnimationSet::Parse(const std::string& path, const
         clip.name = cj["name"].get<std::string>();
         const std::string where = "clip '" + clip.name + "'";
         if (cj.contains("length")) {
-            if (cj["length"].is_number() && cj["length"].get<float>() > 0) clip.length = cj["length"].get<float>();
-            else errors.push_back(where + ": \"length\" must be a positive number; 1 used");
+            if (cj["length"].is_number() && cj["length"].get<float>() > 0)
+                clip.length = cj["length"].get<float>();
+            else
+                errors.push_back(where + ": \"length\" must be a positive number; 1 used");
         }
         if (cj.contains("loop")) {
-            if (cj["loop"].is_boolean()) clip.loop = cj["loop"].get<bool>();
-            else errors.push_back(where + ": \"loop\" must be true or false");
+            if (cj["loop"].is_boolean())
+                clip.loop = cj["loop"].get<bool>();
+            else
+                errors.push_back(where + ": \"loop\" must be true or false");
         }
-        if (cj.contains("tracks") && !cj["tracks"].is_array()) errors.push_back(where + ": \"tracks\" must be a list");
+        if (cj.contains("tracks") && !cj["tracks"].is_array())
+            errors.push_back(where + ": \"tracks\" must be a list");
         else if (cj.contains("tracks"))
             for (const Json& tj : cj["tracks"]) {
                 if (!tj.is_object() || !tj.contains("path") || !tj["path"].is_string()) {
@@ -108,8 +118,10 @@ std::shared_ptr<AnimationSet> AnimationSet::Parse(const std::string& path, const
                     if (!tj.contains(key)) continue;
                     std::vector<Keyframe> keys;
                     std::string err = ReadKeys(tj[key], keys);
-                    if (err.empty()) clip.Track(bone, property, std::move(keys));
-                    else errors.push_back(Str(where, ", bone '", bone, "', ", key, ": ", err));
+                    if (err.empty())
+                        clip.Track(bone, property, std::move(keys));
+                    else
+                        errors.push_back(Str(where, ", bone '", bone, "', ", key, ": ", err));
                 }
             }
         set->Add(std::move(clip));
@@ -129,7 +141,8 @@ std::string FieldCodec<std::shared_ptr<AnimationSet>>::Read(const Json& j, std::
     if (!text) return "animation set '" + path + "' could not be loaded";
     std::vector<std::string> errors;
     auto set = AnimationSet::Parse(path, text->text, errors);
-    for (const auto& e : errors) Log::Error(Str("Animation set '", path, "': ", e));
+    for (const auto& e : errors)
+        Log::Error(Str("Animation set '", path, "': ", e));
     if (!set) return "animation set '" + path + "' could not be read";
     v = std::move(set);
     return "";

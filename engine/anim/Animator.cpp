@@ -9,15 +9,17 @@
 
 namespace Engine {
 
-bool Animator::HasState(const std::string& state) const { return controller && controller->Find(state) != nullptr; }
+bool Animator::HasState(const std::string& state) const {
+    return controller && controller->Find(state) != nullptr;
+}
 
 bool Animator::Play(const std::string& state) {
     const AnimationClip* clip = controller ? controller->Find(state) : nullptr;
     if (!clip) {
         if (warned_.insert("state\n" + state).second) {
             const std::string owner = GetNode() ? GetNode()->Name() : std::string();
-            Log::Warning(controller ? Str("Animator on '", owner, "': no state '", state, "' in '", controller->Path(),
-                                          "'; it stays in '", current_, "'")
+            Log::Warning(controller ? Str("Animator on '", owner, "': no state '", state, "' in '",
+                                          controller->Path(), "'; it stays in '", current_, "'")
                                     : Str("Animator on '", owner, "': no state '", state,
                                           "' (it has no animation set); it stays in '", current_, "'"));
         }
@@ -57,7 +59,9 @@ void Animator::OnStart() {
     if (current_.empty() && !defaultState.empty()) Play(defaultState);
 }
 
-void Animator::OnLateUpdate() { Advance(Time::DeltaTime()); }
+void Animator::OnLateUpdate() {
+    Advance(Time::DeltaTime());
+}
 
 const AnimationClip* Animator::CurrentClip() const {
     return current_.empty() || !controller ? nullptr : controller->Find(current_);
@@ -70,8 +74,8 @@ void Animator::BindBones(const AnimationClip& clip) {
     for (const auto& track : clip.tracks) {
         Node* bone = track.path.empty() ? root : root->Find(track.path);
         if (!bone && warned_.insert("bone\n" + track.path).second)
-            Log::Warning(Str("Animator on '", root->Name(), "': state '", clip.name, "' moves a bone '", track.path,
-                             "' that the figure does not have"));
+            Log::Warning(Str("Animator on '", root->Name(), "': state '", clip.name, "' moves a bone '",
+                             track.path, "' that the figure does not have"));
         bones_.emplace_back(bone);
     }
 }
@@ -84,13 +88,21 @@ void Animator::Apply(const AnimationClip& clip) {
         const AnimationTrack& track = clip.tracks[i];
         const Vec3 value = track.Sample(t);
         switch (track.property) {
-        case AnimatedProperty::Position: bone->SetLocalPosition(value); break;
-        case AnimatedProperty::Rotation: bone->SetLocalEulerAngles(value); break;
-        case AnimatedProperty::Scale: bone->SetLocalScale(value); break;
+        case AnimatedProperty::Position:
+            bone->SetLocalPosition(value);
+            break;
+        case AnimatedProperty::Rotation:
+            bone->SetLocalEulerAngles(value);
+            break;
+        case AnimatedProperty::Scale:
+            bone->SetLocalScale(value);
+            break;
         }
     }
 }
 
-void RegisterAnimComponents() { TypeRegistry::Instance().Register<Animator>(); }
+void RegisterAnimComponents() {
+    TypeRegistry::Instance().Register<Animator>();
+}
 
 } // namespace Engine

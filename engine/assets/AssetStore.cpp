@@ -23,16 +23,19 @@ AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {
     std::error_code ec;
     canonicalRoot_ = fs::weakly_canonical(root_, ec);
     if (ec) canonicalRoot_ = root_;
-    RegisterLoader<TextAsset>({"", ".json", ".csv", ".txt"}, [](AssetStore&, const std::string& p, const fs::path& f) {
-        auto text = ReadFile(f);
-        if (!text) return std::shared_ptr<TextAsset>();
-        return std::make_shared<TextAsset>(TextAsset{p, std::move(*text)});
-    });
-    RegisterLoader<BinaryAsset>({"", ".bytes", ".vox", ".vorn"}, [](AssetStore&, const std::string& p, const fs::path& f) {
-        auto text = ReadFile(f);
-        if (!text) return std::shared_ptr<BinaryAsset>();
-        return std::make_shared<BinaryAsset>(BinaryAsset{p, std::vector<unsigned char>(text->begin(), text->end())});
-    });
+    RegisterLoader<TextAsset>({"", ".json", ".csv", ".txt"},
+                              [](AssetStore&, const std::string& p, const fs::path& f) {
+                                  auto text = ReadFile(f);
+                                  if (!text) return std::shared_ptr<TextAsset>();
+                                  return std::make_shared<TextAsset>(TextAsset{p, std::move(*text)});
+                              });
+    RegisterLoader<BinaryAsset>(
+        {"", ".bytes", ".vox", ".vorn"}, [](AssetStore&, const std::string& p, const fs::path& f) {
+            auto text = ReadFile(f);
+            if (!text) return std::shared_ptr<BinaryAsset>();
+            return std::make_shared<BinaryAsset>(
+                BinaryAsset{p, std::vector<unsigned char>(text->begin(), text->end())});
+        });
 }
 
 AssetStore* AssetStore::Current() {
@@ -43,16 +46,18 @@ AssetStore* AssetStore::Current() {
 bool AssetStore::IsSafePath(const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos) return false;
     fs::path p(path);
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory() || path[0] == '/' || path[0] == '\\') return false;
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory() || path[0] == '/' || path[0] == '\\')
+        return false;
     for (const auto& part : p.lexically_normal())
         if (part == "..") return false;
     return true;
 }
 
-std::optional<fs::path> AssetStore::Resolve(const std::string& path, const std::vector<std::string>& extensions,
-                                            bool quiet) const {
+std::optional<fs::path> AssetStore::Resolve(const std::string& path,
+                                            const std::vector<std::string>& extensions, bool quiet) const {
     if (!IsSafePath(path)) {
-        if (!quiet) Log::Error(Str("Asset path '", path, "' is refused: it must stay inside the assets folder"));
+        if (!quiet)
+            Log::Error(Str("Asset path '", path, "' is refused: it must stay inside the assets folder"));
         return std::nullopt;
     }
     std::vector<std::string> tries = extensions.empty() ? std::vector<std::string>{""} : extensions;
@@ -65,7 +70,8 @@ std::optional<fs::path> AssetStore::Resolve(const std::string& path, const std::
         if (ec) continue;
         auto rel = real.lexically_relative(canonicalRoot_);
         if (rel.empty() || *rel.begin() == "..") {
-            if (!quiet) Log::Error(Str("Asset path '", path, "' is refused: it leads outside the assets folder"));
+            if (!quiet)
+                Log::Error(Str("Asset path '", path, "' is refused: it leads outside the assets folder"));
             return std::nullopt;
         }
         return real;
@@ -74,8 +80,8 @@ std::optional<fs::path> AssetStore::Resolve(const std::string& path, const std::
     return std::nullopt;
 }
 
-std::optional<std::string> AssetStore::ReadText(const std::string& path, const std::vector<std::string>& extensions,
-                                                bool quiet) const {
+std::optional<std::string>
+AssetStore::ReadText(const std::string& path, const std::vector<std::string>& extensions, bool quiet) const {
     auto file = Resolve(path, extensions, quiet);
     if (!file) return std::nullopt;
     auto text = ReadFile(*file);
@@ -83,9 +89,8 @@ std::optional<std::string> AssetStore::ReadText(const std::string& path, const s
     return text;
 }
 
-std::optional<std::vector<unsigned char>> AssetStore::ReadBytes(const std::string& path,
-                                                                const std::vector<std::string>& extensions,
-                                                                bool quiet) const {
+std::optional<std::vector<unsigned char>>
+AssetStore::ReadBytes(const std::string& path, const std::vector<std::string>& extensions, bool quiet) const {
     auto text = ReadText(path, extensions, quiet);
     if (!text) return std::nullopt;
     return std::vector<unsigned char>(text->begin(), text->end());

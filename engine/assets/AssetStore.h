@@ -43,14 +43,15 @@ public:
     /// Maps an asset path to a file under the root, trying the given extensions when the path has
     /// none that exists. Empty when the path is refused or no file exists (the reason is logged
     /// unless quiet).
-    std::optional<std::filesystem::path> Resolve(const std::string& path, const std::vector<std::string>& extensions,
-                                                 bool quiet = false) const;
+    std::optional<std::filesystem::path>
+    Resolve(const std::string& path, const std::vector<std::string>& extensions, bool quiet = false) const;
     /// Reads a whole file (no root guard: for files already resolved).
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
     /// Whether the path is safe: relative, inside the root, no "..".
     static bool IsSafePath(const std::string& path);
 
-    std::optional<std::string> ReadText(const std::string& path, const std::vector<std::string>& extensions = {},
+    std::optional<std::string> ReadText(const std::string& path,
+                                        const std::vector<std::string>& extensions = {},
                                         bool quiet = false) const;
     std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path,
                                                         const std::vector<std::string>& extensions = {},
@@ -60,8 +61,9 @@ public:
     using LoaderFn = std::function<std::shared_ptr<void>(AssetStore&, const std::string& path,
                                                          const std::filesystem::path& file)>;
     template <typename T>
-    void RegisterLoader(std::vector<std::string> extensions,
-                        std::function<std::shared_ptr<T>(AssetStore&, const std::string&, const std::filesystem::path&)> fn) {
+    void RegisterLoader(
+        std::vector<std::string> extensions,
+        std::function<std::shared_ptr<T>(AssetStore&, const std::string&, const std::filesystem::path&)> fn) {
         RegisterLoaderRaw(std::type_index(typeid(T)), std::move(extensions),
                           [fn](AssetStore& s, const std::string& p, const std::filesystem::path& f) {
                               return std::static_pointer_cast<void>(fn(s, p, f));
@@ -98,7 +100,7 @@ private:
     std::filesystem::path canonicalRoot_;
     std::unordered_map<std::type_index, Loader> loaders_;
     std::unordered_map<std::string, std::shared_ptr<void>> cache_; // key: type name + '\n' + path
-    std::unordered_map<std::string, bool> failed_;                  // same key; true once logged
+    std::unordered_map<std::string, bool> failed_;                 // same key; true once logged
     mutable std::mutex mutex_;
 };
 

@@ -13,8 +13,8 @@ namespace Engine {
 
 namespace {
 uint32_t U32(const std::vector<unsigned char>& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-           static_cast<uint32_t>(b[at + 3]) << 24;
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 // Seconds of PCM audio in a RIFF/WAVE file, 0 when the chunks do not say.
@@ -23,7 +23,8 @@ float WavLength(const std::vector<unsigned char>& b) {
     size_t at = 12;
     while (at + 8 <= b.size()) {
         uint32_t size = U32(b, at + 4);
-        if (std::memcmp(&b[at], "fmt ", 4) == 0 && size >= 16 && at + 8 + 16 <= b.size()) byteRate = U32(b, at + 8 + 8);
+        if (std::memcmp(&b[at], "fmt ", 4) == 0 && size >= 16 && at + 8 + 16 <= b.size())
+            byteRate = U32(b, at + 8 + 8);
         if (std::memcmp(&b[at], "data", 4) == 0) {
             uint64_t avail = b.size() - (at + 8);
             uint64_t data = std::min<uint64_t>(size, avail);
@@ -38,7 +39,8 @@ float WavLength(const std::vector<unsigned char>& b) {
 std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& name, std::vector<unsigned char> bytes) {
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = name;
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(&bytes[8], "WAVE", 4) == 0) {
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+        std::memcmp(&bytes[8], "WAVE", 4) == 0) {
         clip->format_ = Format::Wav;
         clip->length_ = WavLength(bytes);
     } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
@@ -83,12 +85,12 @@ Mix_Chunk* AudioClip::Chunk() {
 }
 
 void RegisterAudioAssetLoaders(AssetStore& store) {
-    store.RegisterLoader<AudioClip>({".wav", ".ogg", ""}, [](AssetStore&, const std::string& path,
-                                                             const std::filesystem::path& file) {
-        auto bytes = AssetStore::ReadFile(file);
-        if (!bytes) return std::shared_ptr<AudioClip>();
-        return AudioClip::FromBytes(path, std::vector<unsigned char>(bytes->begin(), bytes->end()));
-    });
+    store.RegisterLoader<AudioClip>(
+        {".wav", ".ogg", ""}, [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
+            auto bytes = AssetStore::ReadFile(file);
+            if (!bytes) return std::shared_ptr<AudioClip>();
+            return AudioClip::FromBytes(path, std::vector<unsigned char>(bytes->begin(), bytes->end()));
+        });
 }
 
 } // namespace Engine

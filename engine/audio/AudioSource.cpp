@@ -42,8 +42,12 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void RegisterAudioComponents() { TypeRegistry::Instance().Register<AudioSource>(); }
+void RegisterAudioComponents() {
+    TypeRegistry::Instance().Register<AudioSource>();
+}
 
 } // namespace Engine

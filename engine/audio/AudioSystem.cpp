@@ -40,8 +40,8 @@ AudioSystem::AudioSystem(bool open) {
     Mix_AllocateChannels(CHANNELS);
     open_ = true;
     g_device = g_nextDevice++;
-    Log::Info(Str("Audio: ", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", " driver, ", CHANNELS,
-                  " channels"));
+    Log::Info(Str("Audio: ", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", " driver, ",
+                  CHANNELS, " channels"));
 }
 
 AudioSystem::~AudioSystem() {
@@ -61,7 +61,9 @@ AudioSystem* AudioSystem::Current() {
     return loop ? loop->GetSystem<AudioSystem>() : nullptr;
 }
 
-uint64_t AudioSystem::DeviceId() { return g_device; }
+uint64_t AudioSystem::DeviceId() {
+    return g_device;
+}
 
 int AudioSystem::Play(AudioClip& clip, float volume, int loops) {
     if (!open_) return -1;
@@ -82,7 +84,9 @@ bool AudioSystem::IsPlaying(int channel, AudioClip& clip) const {
     return Mix_Playing(channel) && Mix_GetChunk(channel) == clip.Chunk();
 }
 
-int AudioSystem::PlayingCount() const { return open_ ? Mix_Playing(-1) : 0; }
+int AudioSystem::PlayingCount() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
 
 void AudioSystem::StopAll() {
     if (open_) Mix_HaltChannel(-1);

@@ -12,6 +12,6 @@ namespace Engine::detail {
 // Not evaluated, but still compiled, so that an assert cannot rot in release.
 #define VORN_ASSERT(condition, message) ((void)sizeof(!(condition)))
 #else
-#define VORN_ASSERT(condition, message)                                                                            \
+#define VORN_ASSERT(condition, message)                                                                      \
     ((condition) ? (void)0 : ::Engine::detail::AssertFailed(#condition, message, __FILE__, __LINE__))
 #endif

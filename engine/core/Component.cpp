@@ -12,14 +12,18 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!node_ || !created_) return;
     World* world = node_->GetWorld();
-    if (enabled && node_->ActiveInHierarchy()) world->DeliverEnable(*this);
-    else if (!enabled) world->DeliverDisable(*this);
+    if (enabled && node_->ActiveInHierarchy())
+        world->DeliverEnable(*this);
+    else if (!enabled)
+        world->DeliverDisable(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && created_ && node_ && node_->ActiveInHierarchy();
 }
 
-const std::string& Component::TypeName() const { return TypeRegistry::Instance().NameOf(*this); }
+const std::string& Component::TypeName() const {
+    return TypeRegistry::Instance().NameOf(*this);
+}
 
 } // namespace Engine

@@ -59,9 +59,13 @@ public:
             hooks |= kHookStart;
         if constexpr (!requires { requires std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>; })
             hooks |= kHookUpdate;
-        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>; })
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+                      })
             hooks |= kHookLateUpdate;
-        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>; })
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>;
+                      })
             hooks |= kHookFixedUpdate;
         return hooks;
     }

@@ -37,7 +37,11 @@ size_t Dispatcher::PendingCount() const {
     return queue_.size();
 }
 
-Dispatcher* Dispatcher::Main() { return g_main.load(); }
-void Dispatcher::SetMain(Dispatcher* dispatcher) { g_main.store(dispatcher); }
+Dispatcher* Dispatcher::Main() {
+    return g_main.load();
+}
+void Dispatcher::SetMain(Dispatcher* dispatcher) {
+    g_main.store(dispatcher);
+}
 
 } // namespace Engine

@@ -26,8 +26,8 @@ void FrameTimeHistogram::Add(double ms) {
 
 double FrameTimeHistogram::Percentile(double p) const {
     if (count_ == 0) return 0.0;
-    const auto rank = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::ceil(std::clamp(p, 0.0, 1.0) *
-                                                                                      static_cast<double>(count_))));
+    const auto rank = std::max<std::uint64_t>(
+        1, static_cast<std::uint64_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(count_))));
     std::uint64_t seen = 0;
     for (int i = 0; i <= BUCKETS; ++i) {
         seen += counts_[static_cast<std::size_t>(i)];

@@ -23,9 +23,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -38,7 +41,8 @@ void Log::Write(LogLevel level, const std::string& message) {
     if (s.console && level >= s.consoleLevel) {
         std::fprintf(stderr, "[%s] %s\n", LevelName(level), message.c_str());
     }
-    for (auto& [id, sink] : s.sinks) sink(level, message);
+    for (auto& [id, sink] : s.sinks)
+        sink(level, message);
 }
 
 int Log::AddSink(Sink sink) {
@@ -67,10 +71,13 @@ void Log::SetConsoleLevel(LogLevel level) {
     s.consoleLevel = level;
 }
 
-int Log::Count(LogLevel level) { return State().counts[static_cast<int>(level)].load(); }
+int Log::Count(LogLevel level) {
+    return State().counts[static_cast<int>(level)].load();
+}
 
 void Log::ResetCounts() {
-    for (auto& c : State().counts) c.store(0);
+    for (auto& c : State().counts)
+        c.store(0);
 }
 
 LogCapture::LogCapture() {
@@ -80,7 +87,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId_);
+}
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {
     std::lock_guard lock(mutex_);
@@ -90,14 +99,16 @@ std::vector<LogCapture::Line> LogCapture::Lines() const {
 int LogCapture::CountContaining(const std::string& text) const {
     std::lock_guard lock(mutex_);
     int n = 0;
-    for (const auto& l : lines_) n += l.text.find(text) != std::string::npos ? 1 : 0;
+    for (const auto& l : lines_)
+        n += l.text.find(text) != std::string::npos ? 1 : 0;
     return n;
 }
 
 int LogCapture::CountAt(LogLevel level) const {
     std::lock_guard lock(mutex_);
     int n = 0;
-    for (const auto& l : lines_) n += l.level == level ? 1 : 0;
+    for (const auto& l : lines_)
+        n += l.level == level ? 1 : 0;
     return n;
 }
 

@@ -17,14 +17,22 @@ MainLoop* g_loop = nullptr;
 
 const char* ToString(SystemPhase phase) {
     switch (phase) {
-    case SystemPhase::Input: return "Input";
-    case SystemPhase::Platform: return "Platform";
-    case SystemPhase::Content: return "Content";
-    case SystemPhase::Simulation: return "Simulation";
-    case SystemPhase::Interface: return "Interface";
-    case SystemPhase::Services: return "Services";
-    case SystemPhase::Render: return "Render";
-    case SystemPhase::Tools: return "Tools";
+    case SystemPhase::Input:
+        return "Input";
+    case SystemPhase::Platform:
+        return "Platform";
+    case SystemPhase::Content:
+        return "Content";
+    case SystemPhase::Simulation:
+        return "Simulation";
+    case SystemPhase::Interface:
+        return "Interface";
+    case SystemPhase::Services:
+        return "Services";
+    case SystemPhase::Render:
+        return "Render";
+    case SystemPhase::Tools:
+        return "Tools";
     }
     return "?";
 }
@@ -41,7 +49,8 @@ MainLoop::~MainLoop() {
     // The world goes first: destruction hooks may still talk to the systems.
     world_.reset();
     // In schedule order, which is the order the game adds them in.
-    for (auto& e : systems_) e.system.reset();
+    for (auto& e : systems_)
+        e.system.reset();
     systems_.clear();
     joining_.clear();
     removed_.clear();
@@ -52,7 +61,9 @@ MainLoop::~MainLoop() {
     }
 }
 
-MainLoop* MainLoop::Current() { return g_loop; }
+MainLoop* MainLoop::Current() {
+    return g_loop;
+}
 
 void MainLoop::Insert(std::unique_ptr<FrameSystem> system, SystemSlot slot, const std::type_info& type) {
     Scheduled entry{std::move(system), slot, QualifiedTypeName(type)};
@@ -62,7 +73,8 @@ void MainLoop::Insert(std::unique_ptr<FrameSystem> system, SystemSlot slot, cons
             Log::Warning(Str("Frame schedule: ", entry.name, " shares its place (", ToString(slot.phase), " ",
                              slot.priority, ") with ", other.name, "; give it a priority of its own"));
     // After every system of an equal place: the order of additions decides only between equals.
-    auto at = std::upper_bound(into.begin(), into.end(), slot, [](SystemSlot s, const Scheduled& e) { return s < e.slot; });
+    auto at = std::upper_bound(into.begin(), into.end(), slot,
+                               [](SystemSlot s, const Scheduled& e) { return s < e.slot; });
     into.insert(at, std::move(entry));
 }
 
@@ -135,7 +147,8 @@ void MainLoop::Frame() {
     Walk([](FrameSystem& s) { s.Render(); });
     world_->FlushDestroyed();
     Walk([](FrameSystem& s) { s.EndFrame(); });
-    for (auto& fn : frameEndCallbacks_) fn();
+    for (auto& fn : frameEndCallbacks_)
+        fn();
     if (!joining_.empty() || !removed_.empty()) SettleSchedule();
 
     if (QuitSignalled()) quitRequested_ = true;

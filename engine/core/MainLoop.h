@@ -18,8 +18,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -77,9 +77,10 @@ public:
     /// Adds a system owned by the loop at its place in the schedule (T::SLOT). Added while the
     /// frame walks the systems, it joins from the next frame on. Returns it.
     template <typename T> T* AddSystem(std::unique_ptr<T> system) {
-        static_assert(requires { SystemSlot{T::SLOT}; },
-                      "a frame system states its place: static constexpr Engine::SystemSlot SLOT{SystemPhase::..., "
-                      "priority}; see SystemPhase in engine/core/MainLoop.h");
+        static_assert(
+            requires { SystemSlot{T::SLOT}; },
+            "a frame system states its place: static constexpr Engine::SystemSlot SLOT{SystemPhase::..., "
+            "priority}; see SystemPhase in engine/core/MainLoop.h");
         T* raw = system.get();
         byType_[std::type_index(typeid(T))] = raw;
         Insert(std::move(system), T::SLOT, typeid(T));

@@ -40,7 +40,8 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
     float theta = std::acos(d);
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .Normalized();
 }
 
 float Quat::Angle(Quat a, Quat b) {
@@ -193,15 +194,18 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k * 4 + row] * o.m[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                s += m[k * 4 + row] * o.m[c * 4 + k];
             r.m[c * 4 + row] = s;
         }
     return r;
 }
 
 Vec4 Mat4::operator*(Vec4 v) const {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
-            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
+            m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
+            m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
 }
 
 Vec3 Mat4::MultiplyPoint(Vec3 p) const {
@@ -223,7 +227,8 @@ Vec3 Mat4::MultiplyVector(Vec3 v) const {
 Mat4 Mat4::Transposed() const {
     Mat4 r;
     for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) r.m[c * 4 + row] = m[row * 4 + c];
+        for (int row = 0; row < 4; ++row)
+            r.m[c * 4 + row] = m[row * 4 + c];
     return r;
 }
 
@@ -266,7 +271,8 @@ Mat4 Mat4::Inverse() const {
     Mat4 r;
     if (std::fabs(det) < 1e-20f) return r;
     float invDet = 1.0f / det;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * invDet;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] * invDet;
     return r;
 }
 

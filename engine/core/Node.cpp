@@ -33,8 +33,10 @@ void Node::SetActive(bool active) {
     bool before = activeInHierarchy_;
     std::vector<Node*> changed;
     UpdateActiveInHierarchy(parentActive, changed);
-    if (!before && activeInHierarchy_) world_->OnNodeActivated(*this);
-    else if (before && !activeInHierarchy_) world_->OnNodeDeactivated(changed);
+    if (!before && activeInHierarchy_)
+        world_->OnNodeActivated(*this);
+    else if (before && !activeInHierarchy_)
+        world_->OnNodeDeactivated(changed);
 }
 
 void Node::UpdateActiveInHierarchy(bool parentActive, std::vector<Node*>& changed) {
@@ -45,7 +47,8 @@ void Node::UpdateActiveInHierarchy(bool parentActive, std::vector<Node*>& change
     } else if (!now) {
         return; // an inactive subtree stays inactive
     }
-    for (auto& c : children_) c->UpdateActiveInHierarchy(now, changed);
+    for (auto& c : children_)
+        c->UpdateActiveInHierarchy(now, changed);
 }
 
 Node* Node::Child(int index) const {
@@ -103,14 +106,16 @@ bool Node::IsChildOf(const Node* ancestor) const {
 
 SceneInstance* Node::Scene() const {
     const Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return n->scene_;
 }
 
 void Node::Visit(const std::function<bool(Node&)>& fn) {
     if (!fn(*this)) return;
     // Index loop: the callback may add children; it must not remove them.
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->Visit(fn);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->Visit(fn);
 }
 
 std::unique_ptr<Node> Node::DetachFromOwner() {
@@ -155,7 +160,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
             localRotation_ = (parent_->Rotation().Inverse() * worldRot).Normalized();
             Vec3 ps = parent_->LossyScale();
             auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
-            localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+            localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                           safeDiv(worldScale.z, ps.z)};
         } else {
             localPosition_ = worldPos;
             localRotation_ = worldRot;
@@ -168,8 +174,10 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     bool before = activeInHierarchy_;
     std::vector<Node*> changed;
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
-    if (!before && activeInHierarchy_) world_->OnNodeActivated(*this);
-    else if (before && !activeInHierarchy_) world_->OnNodeDeactivated(changed);
+    if (!before && activeInHierarchy_)
+        world_->OnNodeActivated(*this);
+    else if (before && !activeInHierarchy_)
+        world_->OnNodeDeactivated(changed);
 }
 
 void Node::MarkTransformDirty() {
@@ -177,7 +185,8 @@ void Node::MarkTransformDirty() {
     worldDirty_ = true;
     ++worldVersion_;
     NoteChanged();
-    for (auto& c : children_) c->MarkTransformDirty();
+    for (auto& c : children_)
+        c->MarkTransformDirty();
 }
 
 void Node::SetLocalPosition(Vec3 p) {
@@ -216,19 +225,25 @@ uint64_t Node::TransformVersion() const {
     return worldVersion_;
 }
 
-void Node::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Node::SetPosition(Vec3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
 
 Quat Node::Rotation() const {
     Quat q = localRotation_;
-    for (const Node* n = parent_; n; n = n->parent_) q = n->localRotation_ * q;
+    for (const Node* n = parent_; n; n = n->parent_)
+        q = n->localRotation_ * q;
     return q;
 }
 
-void Node::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
+void Node::SetRotation(Quat q) {
+    SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q);
+}
 
 Vec3 Node::LossyScale() const {
     Vec3 s = localScale_;
-    for (const Node* n = parent_; n; n = n->parent_) s = Vec3::Scale(s, n->localScale_);
+    for (const Node* n = parent_; n; n = n->parent_)
+        s = Vec3::Scale(s, n->localScale_);
     return s;
 }
 
@@ -246,7 +261,8 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         world_->CreateComponent(*raw);
-        if (raw->enabled_ && raw->node_->activeInHierarchy_ && !raw->IsDestroying()) world_->DeliverEnable(*raw);
+        if (raw->enabled_ && raw->node_->activeInHierarchy_ && !raw->IsDestroying())
+            world_->DeliverEnable(*raw);
     }
     return raw;
 }

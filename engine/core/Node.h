@@ -136,7 +136,8 @@ public:
         std::vector<T*> out;
         Visit([&](Node& n) {
             if (!includeInactive && !n.ActiveInHierarchy()) return false;
-            for (T* t : n.GetComponents<T>()) out.push_back(t);
+            for (T* t : n.GetComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;

@@ -41,12 +41,9 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* object) : control_(object ? static_cast<const Object*>(object)->control_ : nullptr) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
-    T* Get() const {
-        return control_ && control_->object ? static_cast<T*>(control_->object) : nullptr;
-    }
+    T* Get() const { return control_ && control_->object ? static_cast<T*>(control_->object) : nullptr; }
     T* operator->() const {
         T* p = Get();
         VORN_ASSERT(p, "Handle is none: its target was destroyed or never set; check it before use");

@@ -14,7 +14,9 @@ volatile std::sig_atomic_t signalled = 0;
 
 // Only the flag: a repeated signal must not cut the quit short ("timeout" sends SIGTERM to the
 // process and to its group, so two arrive at once) and lose the run report or the last save.
-extern "C" void OnQuitSignal(int) { signalled = 1; }
+extern "C" void OnQuitSignal(int) {
+    signalled = 1;
+}
 
 } // namespace
 
@@ -26,8 +28,12 @@ void InstallQuitSignalHandlers() {
     std::signal(SIGINT, OnQuitSignal);
 }
 
-bool QuitSignalled() { return signalled != 0; }
+bool QuitSignalled() {
+    return signalled != 0;
+}
 
-void SetQuitSignalled(bool value) { signalled = value ? 1 : 0; }
+void SetQuitSignalled(bool value) {
+    signalled = value ? 1 : 0;
+}
 
 } // namespace Engine

@@ -16,7 +16,8 @@ void Clock::BeginFrame(double realDelta) {
     time_ += frameDelta_;
     deltaTime = frameDelta_;
     // Low-pass filtered; a steady frame time reads exactly as itself.
-    smoothDeltaTime = smoothDeltaTime <= 0 ? deltaTime : smoothDeltaTime + (deltaTime - smoothDeltaTime) * 0.2f;
+    smoothDeltaTime =
+        smoothDeltaTime <= 0 ? deltaTime : smoothDeltaTime + (deltaTime - smoothDeltaTime) * 0.2f;
     ++frameCount;
 }
 
@@ -42,22 +43,52 @@ void Clock::EndFixedSteps() {
 namespace {
 Clock* g_clock = nullptr;
 Clock g_stopped;
-Clock& C() { return g_clock ? *g_clock : g_stopped; }
+Clock& C() {
+    return g_clock ? *g_clock : g_stopped;
+}
 } // namespace
 
-float Time::DeltaTime() { return C().deltaTime; }
-float Time::UnscaledDeltaTime() { return C().unscaledDeltaTime; }
-float Time::SmoothDeltaTime() { return C().smoothDeltaTime; }
-double Time::GameTime() { return C().Time(); }
-double Time::UnscaledTime() { return C().UnscaledTime(); }
-double Time::RealtimeSinceStartup() { return C().RealtimeSinceStartup(); }
-double Time::TimeSinceLevelLoad() { return C().TimeSinceLevelLoad(); }
-float Time::TimeScale() { return C().timeScale; }
-void Time::SetTimeScale(float scale) { C().timeScale = std::max(0.0f, scale); }
-int Time::TargetFrameRate() { return C().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { C().targetFrameRate = fps; }
-uint64_t Time::FrameCount() { return C().frameCount; }
-void Time::SetClock(Clock* clock) { g_clock = clock; }
-Clock* Time::CurrentClock() { return g_clock; }
+float Time::DeltaTime() {
+    return C().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return C().unscaledDeltaTime;
+}
+float Time::SmoothDeltaTime() {
+    return C().smoothDeltaTime;
+}
+double Time::GameTime() {
+    return C().Time();
+}
+double Time::UnscaledTime() {
+    return C().UnscaledTime();
+}
+double Time::RealtimeSinceStartup() {
+    return C().RealtimeSinceStartup();
+}
+double Time::TimeSinceLevelLoad() {
+    return C().TimeSinceLevelLoad();
+}
+float Time::TimeScale() {
+    return C().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    C().timeScale = std::max(0.0f, scale);
+}
+int Time::TargetFrameRate() {
+    return C().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+    C().targetFrameRate = fps;
+}
+uint64_t Time::FrameCount() {
+    return C().frameCount;
+}
+void Time::SetClock(Clock* clock) {
+    g_clock = clock;
+}
+Clock* Time::CurrentClock() {
+    return g_clock;
+}
 
 } // namespace Engine

@@ -9,8 +9,8 @@ namespace Engine {
 
 std::string QualifiedTypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     static constexpr std::string_view anonymous = "(anonymous namespace)::";
     for (size_t at = name.find(anonymous); at != std::string::npos; at = name.find(anonymous, at))

@@ -9,9 +9,11 @@ namespace Engine {
 namespace detail {
 
 std::string ReadFloats(const Json& j, float* out, int n) {
-    if (!j.is_array() || static_cast<int>(j.size()) != n) return "expected a list of " + std::to_string(n) + " numbers";
+    if (!j.is_array() || static_cast<int>(j.size()) != n)
+        return "expected a list of " + std::to_string(n) + " numbers";
     for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) return "expected a list of " + std::to_string(n) + " numbers";
+        if (!j[static_cast<size_t>(i)].is_number())
+            return "expected a list of " + std::to_string(n) + " numbers";
         out[i] = j[static_cast<size_t>(i)].get<float>();
     }
     return "";
@@ -19,7 +21,8 @@ std::string ReadFloats(const Json& j, float* out, int n) {
 
 Json WriteFloats(const float* v, int n) {
     Json out = Json::array();
-    for (int i = 0; i < n; ++i) out.push_back(v[i]);
+    for (int i = 0; i < n; ++i)
+        out.push_back(v[i]);
     return out;
 }
 
@@ -28,7 +31,8 @@ std::string ReadColor(const Json& j, Color& out) {
         const std::string s = j.get<std::string>();
         unsigned value = 0;
         bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#';
-        for (size_t i = 1; hex && i < s.size(); ++i) hex = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
+        for (size_t i = 1; hex && i < s.size(); ++i)
+            hex = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
         if (!hex) return "expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]";
         value = static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16));
         if (s.size() == 7) value = (value << 8) | 0xFF;
@@ -96,7 +100,8 @@ const std::string& TypeRegistry::NameOf(const Component& c) const {
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& t : types_) out.push_back(t.get());
+    for (const auto& t : types_)
+        out.push_back(t.get());
     return out;
 }
 

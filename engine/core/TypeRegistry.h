@@ -62,7 +62,8 @@ template <> struct FieldCodec<bool> {
     static Json Write(const bool& v) { return v; }
 };
 
-template <typename V> struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+template <typename V>
+struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static const char* TypeName() { return "int"; }
     static std::string Read(const Json& j, V& v, FieldReader&) {
         if (!j.is_number_integer()) return "expected an integer";
@@ -77,7 +78,8 @@ template <typename V> struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V
 ///
 ///   enum class TypeCar { Car = 0, Magnet = 1, Hole = 2 };
 ///   template <> struct Engine::EnumNames<TypeCar> {
-///       static constexpr EnumName<TypeCar> values[] = {{TypeCar::Car, "Car"}, {TypeCar::Magnet, "Magnet"}, ...};
+///       static constexpr EnumName<TypeCar> values[] = {{TypeCar::Car, "Car"}, {TypeCar::Magnet, "Magnet"},
+///       ...};
 ///   };
 ///
 /// A flags enumeration adds `static constexpr bool flags = true;` and is written "A|B" when no
@@ -90,12 +92,15 @@ template <typename E> struct EnumNames;
 
 namespace detail {
 template <typename E> constexpr bool EnumIsFlags() {
-    if constexpr (requires { EnumNames<E>::flags; }) return EnumNames<E>::flags;
-    else return false;
+    if constexpr (requires { EnumNames<E>::flags; })
+        return EnumNames<E>::flags;
+    else
+        return false;
 }
 template <typename E> std::string EnumChoices() {
     std::string all;
-    for (const auto& n : EnumNames<E>::values) all += (all.empty() ? "" : ", ") + std::string(n.name);
+    for (const auto& n : EnumNames<E>::values)
+        all += (all.empty() ? "" : ", ") + std::string(n.name);
     return all;
 }
 template <typename E> const EnumName<E>* EnumByName(std::string_view name) {
@@ -107,9 +112,10 @@ template <typename E> const EnumName<E>* EnumByName(std::string_view name) {
 
 /// Enumerations: by name ("Magnet", or "A|B" for flags) or, as older files have them, by number.
 template <typename V> struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
-    static_assert(requires { EnumNames<V>::values; },
-                  "an enumeration used as a field declares its names: template <> struct Engine::EnumNames<E> "
-                  "{ static constexpr EnumName<E> values[] = {{E::A, \"A\"}, ...}; } beside the enumeration");
+    static_assert(
+        requires { EnumNames<V>::values; },
+        "an enumeration used as a field declares its names: template <> struct Engine::EnumNames<E> "
+        "{ static constexpr EnumName<E> values[] = {{E::A, \"A\"}, ...}; } beside the enumeration");
     using Number = std::underlying_type_t<V>;
     static const char* TypeName() { return "enum"; }
     static std::string Read(const Json& j, V& v, FieldReader&) {
@@ -117,7 +123,8 @@ template <typename V> struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> 
             const auto n = j.get<long long>();
             if (!detail::EnumIsFlags<V>()) {
                 bool named = false;
-                for (const auto& e : EnumNames<V>::values) named = named || static_cast<long long>(e.value) == n;
+                for (const auto& e : EnumNames<V>::values)
+                    named = named || static_cast<long long>(e.value) == n;
                 if (!named) return "value " + std::to_string(n) + " is none of " + detail::EnumChoices<V>();
             }
             v = static_cast<V>(static_cast<Number>(n));
@@ -236,8 +243,7 @@ template <> struct FieldCodec<Handle<Node>> {
 };
 
 /// A reference to a component of the same layout, by its "id".
-template <typename T>
-struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <typename T> struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static const char* TypeName() { return "component"; }
     static std::string Read(const Json& j, Handle<T>& v, FieldReader& r) {
         if (j.is_null()) {
@@ -288,7 +294,8 @@ template <typename V> struct FieldCodec<std::vector<V>> {
     }
     static Json Write(const std::vector<V>& v) {
         Json out = Json::array();
-        for (const auto& e : v) out.push_back(FieldCodec<V>::Write(e));
+        for (const auto& e : v)
+            out.push_back(FieldCodec<V>::Write(e));
         return out;
     }
 };
@@ -305,19 +312,23 @@ namespace detail {
 // A field's value carried over to a copy: as it is, or for references, pointed at the copy of
 // its target. A field type whose value holds references of its own (say, a list of event
 // bindings) overloads CopyFieldValue beside its codec.
-template <typename V> void CopyFieldValue(const V& from, V& to, const CopyTargets&) { to = from; }
+template <typename V> void CopyFieldValue(const V& from, V& to, const CopyTargets&) {
+    to = from;
+}
 inline void CopyFieldValue(const Handle<Node>& from, Handle<Node>& to, const CopyTargets& targets) {
     to = targets.MapNode(from.Get());
 }
 template <typename T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void CopyFieldValue(const Handle<T>& from, Handle<T>& to, const CopyTargets& targets) {
     // A copy has the dynamic type of its source.
     to = static_cast<T*>(targets.MapComponent(from.Get()));
 }
-template <typename V> void CopyFieldValue(const std::vector<V>& from, std::vector<V>& to, const CopyTargets& targets) {
+template <typename V>
+void CopyFieldValue(const std::vector<V>& from, std::vector<V>& to, const CopyTargets& targets) {
     to.resize(from.size());
-    for (size_t i = 0; i < from.size(); ++i) CopyFieldValue(from[i], to[i], targets);
+    for (size_t i = 0; i < from.size(); ++i)
+        CopyFieldValue(from[i], to[i], targets);
 }
 template <typename V> struct HoldsReference : std::false_type {};
 template <typename T> struct HoldsReference<Handle<T>> : std::true_type {};
@@ -362,8 +373,7 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
     /// Declares a field; its default is the member's value in a default-constructed T.
     template <typename V, typename B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& Field(const char* name, V B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& Field(const char* name, V B::*member) {
         static_assert(std::is_default_constructible_v<T>, "layout components must be default constructible");
         FieldInfo f;
         f.name = name;
@@ -375,7 +385,9 @@ public:
         f.read = [member](Component& c, const Json& j, FieldReader& r) {
             return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, r);
         };
-        f.write = [member](const Component& c) { return FieldCodec<V>::Write(static_cast<const T&>(c).*member); };
+        f.write = [member](const Component& c) {
+            return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
+        };
         f.copy = [member](const Component& from, Component& to, const CopyTargets& targets) {
             using detail::CopyFieldValue;
             CopyFieldValue(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, targets);
@@ -387,20 +399,19 @@ public:
 
     /// Declares a method layouts may bind to: void(), or void(bool / int / float / std::string).
     template <typename B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& Method(const char* name, void (B::*method)()) {
-        info_.methods.push_back({name, "", [method](Component& c, const Json&) { (static_cast<T&>(c).*method)(); }});
+    requires std::is_base_of_v<B, T> TypeBuilder& Method(const char* name, void (B::*method)()) {
+        info_.methods.push_back(
+            {name, "", [method](Component& c, const Json&) { (static_cast<T&>(c).*method)(); }});
         return *this;
     }
     template <typename A, typename B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& Method(const char* name, void (B::*method)(A)) {
+    requires std::is_base_of_v<B, T> TypeBuilder& Method(const char* name, void (B::*method)(A)) {
         using V = std::decay_t<A>;
         static_assert(std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float> ||
                           std::is_same_v<V, std::string>,
                       "bindable methods take nothing, a bool, an int, a float or a string");
-        const char* argType = std::is_same_v<V, bool> ? "bool"
-                              : std::is_same_v<V, int> ? "int"
+        const char* argType = std::is_same_v<V, bool>    ? "bool"
+                              : std::is_same_v<V, int>   ? "int"
                               : std::is_same_v<V, float> ? "float"
                                                          : "string";
         info_.methods.push_back({name, argType, [method](Component& c, const Json& arg) {
@@ -428,7 +439,8 @@ public:
     /// Registers T under the names its declaration gives it: Register<Vorn::Spinner>() is
     /// "Spinner" in layouts and "Vorn.Spinner" in full. Registering the same type again is a no-op.
     template <typename T> TypeInfo& Register() {
-        if (auto it = byType_.find(std::type_index(typeid(T))); it != byType_.end()) return *types_[it->second];
+        if (auto it = byType_.find(std::type_index(typeid(T))); it != byType_.end())
+            return *types_[it->second];
         auto info = std::make_unique<TypeInfo>();
         info->fullName = QualifiedTypeName(typeid(T));
         info->name = std::string(ShortTypeName(info->fullName));
@@ -440,7 +452,7 @@ public:
                 return std::unique_ptr<Component>(std::move(made));
             };
         }
-        if constexpr (requires(TypeBuilder<T>& b) { T::DeclareType(b); }) {
+        if constexpr (requires(TypeBuilder<T> & b) { T::DeclareType(b); }) {
             TypeBuilder<T> builder(*info);
             T::DeclareType(builder);
         }
@@ -448,8 +460,9 @@ public:
     }
     /// The names come from the type now; the form that spelt them out is gone.
     template <typename T, typename Name, typename... More> TypeInfo& Register(const Name&, const More&...) {
-        static_assert(sizeof(T) == 0, "Register<T>(\"T\", \"NS.T\") is gone: write Register<T>(), the names come "
-                                      "from the type (Vorn::Spinner is \"Spinner\", in full \"Vorn.Spinner\")");
+        static_assert(sizeof(T) == 0,
+                      "Register<T>(\"T\", \"NS.T\") is gone: write Register<T>(), the names come "
+                      "from the type (Vorn::Spinner is \"Spinner\", in full \"Vorn.Spinner\")");
         return Register<T>();
     }
 

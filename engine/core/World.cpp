@@ -32,7 +32,8 @@ void CollectSubtree(Node* node, std::vector<Node*>& out) {
 std::vector<Node*> SceneInstance::Roots() const {
     std::vector<Node*> out;
     out.reserve(roots_.size());
-    for (const auto& r : roots_) out.push_back(r.get());
+    for (const auto& r : roots_)
+        out.push_back(r.get());
     return out;
 }
 
@@ -44,13 +45,16 @@ World::World() : persistent_(new SceneInstance("DontDestroyOnLoad")) {
 
 World::~World() {
     // Tear down everything with its hooks, the way a scene unload would.
-    for (auto& s : scenes_) pendingUnload_.push_back(s.get());
+    for (auto& s : scenes_)
+        pendingUnload_.push_back(s.get());
     pendingUnload_.push_back(persistent_.get());
     FlushDestroyed();
     if (g_current == this) g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 SceneInstance* World::CreateScene(const std::string& name) {
     scenes_.push_back(std::unique_ptr<SceneInstance>(new SceneInstance(name)));
@@ -115,7 +119,9 @@ void World::MoveNodeToScene(Node* node, SceneInstance* scene) {
     node->scene_ = scene;
 }
 
-void World::DontDestroyOnLoad(Node* node) { MoveNodeToScene(node, persistent_.get()); }
+void World::DontDestroyOnLoad(Node* node) {
+    MoveNodeToScene(node, persistent_.get());
+}
 
 void World::Destroy(Node* node) {
     if (!node || node->destroying_) return;
@@ -159,7 +165,8 @@ void World::OnNodeActivated(Node& root) {
     std::vector<Handle<Component>> comps;
     root.Visit([&](Node& n) {
         if (!n.activeInHierarchy_) return false;
-        for (auto& c : n.components_) comps.emplace_back(c.get());
+        for (auto& c : n.components_)
+            comps.emplace_back(c.get());
         return true;
     });
     for (auto& h : comps) {
@@ -175,7 +182,8 @@ void World::OnNodeActivated(Node& root) {
 void World::OnNodeDeactivated(const std::vector<Node*>& nodes) {
     std::vector<Handle<Component>> comps;
     for (Node* n : nodes)
-        for (auto& c : n->components_) comps.emplace_back(c.get());
+        for (auto& c : n->components_)
+            comps.emplace_back(c.get());
     for (auto& h : comps)
         if (Component* c = h.Get(); c && !c->node_->activeInHierarchy_) DeliverDisable(*c);
 }
@@ -279,13 +287,16 @@ void World::FlushDestroyed() {
         pendingUnload_.clear();
         // Last root first, so that each one leaves the end of its scene's list.
         for (SceneInstance* s : unloads)
-            for (auto r = s->roots_.rbegin(); r != s->roots_.rend(); ++r) pending.emplace_back(r->get());
+            for (auto r = s->roots_.rbegin(); r != s->roots_.rend(); ++r)
+                pending.emplace_back(r->get());
 
         for (auto& h : pending) {
             Object* o = h.Get();
             if (!o) continue; // already gone with an ancestor
-            if (auto* n = dynamic_cast<Node*>(o)) DestroyNow(n);
-            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+            if (auto* n = dynamic_cast<Node*>(o))
+                DestroyNow(n);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(c);
         }
         for (SceneInstance* s : unloads) {
             if (s == persistent_.get()) continue;
@@ -293,7 +304,8 @@ void World::FlushDestroyed() {
                 pendingUnload_.push_back(s); // roots added by destruction hooks go next round
                 continue;
             }
-            auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == s; });
+            auto it =
+                std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == s; });
             if (it != scenes_.end()) scenes_.erase(it);
         }
     }
@@ -332,8 +344,10 @@ void World::ForEachComponent(const std::function<void(Component&)>& fn) const {
 
 void World::VisitNodes(const std::function<bool(Node&)>& fn) {
     for (auto& s : scenes_)
-        for (size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->Visit(fn);
-    for (size_t i = 0; i < persistent_->roots_.size(); ++i) persistent_->roots_[i]->Visit(fn);
+        for (size_t i = 0; i < s->roots_.size(); ++i)
+            s->roots_[i]->Visit(fn);
+    for (size_t i = 0; i < persistent_->roots_.size(); ++i)
+        persistent_->roots_[i]->Visit(fn);
 }
 
 } // namespace Engine

@@ -46,7 +46,9 @@ void InputSystem::KeyDown(Key key) {
     if (!held_.count(key)) pendingDown_.insert(key);
 }
 
-void InputSystem::KeyUp(Key key) { pendingUp_.insert(key); }
+void InputSystem::KeyUp(Key key) {
+    pendingUp_.insert(key);
+}
 
 void InputSystem::BeginFrame() {
     touches_.clear();
@@ -75,7 +77,8 @@ void InputSystem::BeginFrame() {
     }
     std::erase_if(fingers_, [&](const Finger& f) {
         for (const auto& t : touches_)
-            if (t.fingerId == f.id && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)) return true;
+            if (t.fingerId == f.id && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled))
+                return true;
         return false;
     });
 
@@ -97,7 +100,9 @@ namespace {
 const std::vector<Touch> kNoTouches;
 }
 
-int Input::TouchCount() { return static_cast<int>(Touches().size()); }
+int Input::TouchCount() {
+    return static_cast<int>(Touches().size());
+}
 Touch Input::GetTouch(int index) {
     const auto& t = Touches();
     return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)] : Touch{};

@@ -15,31 +15,47 @@ Key MapKey(SDL_Keycode k) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_SPACE:
+        return Key::Space;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         return Key::Enter;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_w: return Key::W;
-    case SDLK_a: return Key::A;
-    case SDLK_s: return Key::S;
-    case SDLK_d: return Key::D;
-    case SDLK_F1: return Key::F1;
-    case SDLK_F2: return Key::F2;
-    case SDLK_F3: return Key::F3;
-    case SDLK_F12: return Key::F12;
-    default: return Key::Other;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_w:
+        return Key::W;
+    case SDLK_a:
+        return Key::A;
+    case SDLK_s:
+        return Key::S;
+    case SDLK_d:
+        return Key::D;
+    case SDLK_F1:
+        return Key::F1;
+    case SDLK_F2:
+        return Key::F2;
+    case SDLK_F3:
+        return Key::F3;
+    case SDLK_F12:
+        return Key::F12;
+    default:
+        return Key::Other;
     }
 }
 
 void UpdateScreen(SDL_Window* window) {
     if (!window) return;
     int w = 0, h = 0;
-    if (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) SDL_GL_GetDrawableSize(window, &w, &h);
-    else SDL_GetWindowSize(window, &w, &h);
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)
+        SDL_GL_GetDrawableSize(window, &w, &h);
+    else
+        SDL_GetWindowSize(window, &w, &h);
     if (w > 0 && h > 0) Screen::SetSize(w, h, Screen::Dpi());
 }
 } // namespace
@@ -57,21 +73,26 @@ void SdlInputBackend::BeginFrame() {
     if (!ok_) return;
     input_ = loop_.GetSystem<InputSystem>();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
+    while (SDL_PollEvent(&e))
+        Handle(e);
 }
 
 int SdlInputBackend::FingerFor(int64_t sdlFinger, bool allocate) {
     if (auto it = fingers_.find(sdlFinger); it != fingers_.end()) return it->second;
     if (!allocate) return -1;
     std::set<int> used;
-    for (auto& [k, v] : fingers_) used.insert(v);
+    for (auto& [k, v] : fingers_)
+        used.insert(v);
     int id = 0;
-    while (used.count(id)) ++id;
+    while (used.count(id))
+        ++id;
     fingers_[sdlFinger] = id;
     return id;
 }
 
-void SdlInputBackend::ReleaseFinger(int64_t sdlFinger) { fingers_.erase(sdlFinger); }
+void SdlInputBackend::ReleaseFinger(int64_t sdlFinger) {
+    fingers_.erase(sdlFinger);
+}
 
 Vec2 SdlInputBackend::MousePosition(uint32_t windowId, int x, int y) const {
     // Mouse coordinates are in window points; the screen is in drawable pixels, origin bottom-left.

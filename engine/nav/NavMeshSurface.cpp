@@ -36,7 +36,8 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& positions, std::vector<i
                 auto* c = dynamic_cast<const Collider*>(comp.get());
                 if (!c || c->IsTrigger()) continue;
                 // Things that move under physics are not ground to stand on.
-                if (auto* body = n.GetComponentInParent<Rigidbody>(); body && body->IsActiveAndEnabled() && !body->IsKinematic())
+                if (auto* body = n.GetComponentInParent<Rigidbody>();
+                    body && body->IsActiveAndEnabled() && !body->IsKinematic())
                     continue;
                 c->AppendTriangles(positions, indices);
             } else if (auto* source = dynamic_cast<const NavGeometrySource*>(comp.get())) {

@@ -23,8 +23,9 @@ template <> struct EnumNames<NavPartition> {
                                                         {NavPartition::Monotone, "Monotone"}};
 };
 template <> struct EnumNames<NavCollectGeometry> {
-    static constexpr EnumName<NavCollectGeometry> values[] = {{NavCollectGeometry::RenderMeshes, "RenderMeshes"},
-                                                              {NavCollectGeometry::PhysicsColliders, "PhysicsColliders"}};
+    static constexpr EnumName<NavCollectGeometry> values[] = {
+        {NavCollectGeometry::RenderMeshes, "RenderMeshes"},
+        {NavCollectGeometry::PhysicsColliders, "PhysicsColliders"}};
 };
 
 class NavMeshSurface : public Component {

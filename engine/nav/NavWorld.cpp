@@ -59,7 +59,8 @@ NavWorld* NavWorld::Current() {
 }
 
 int NavWorld::AgentsOnMeshCount() const {
-    return static_cast<int>(std::count_if(agents_.begin(), agents_.end(), [](auto* a) { return a->crowdIndex_ >= 0; }));
+    return static_cast<int>(
+        std::count_if(agents_.begin(), agents_.end(), [](auto* a) { return a->crowdIndex_ >= 0; }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -117,7 +118,8 @@ void NavWorld::SurfaceChanged(NavMeshSurface& s) {
     std::vector<NavMeshAgent*> waiting;
     for (NavMeshAgent* a : agents_)
         if (a->crowdIndex_ < 0) waiting.push_back(a);
-    for (NavMeshAgent* a : waiting) TryAttach(*a, Ground(*a));
+    for (NavMeshAgent* a : waiting)
+        TryAttach(*a, Ground(*a));
 }
 
 void NavWorld::Recreate(Crowd& c, int capacity, float maxRadius) {
@@ -134,7 +136,8 @@ void NavWorld::Recreate(Crowd& c, int capacity, float maxRadius) {
                        c.surface->GetNode()->Name(), "'"));
         c.crowd.reset();
         c.capacity = 0;
-        for (NavMeshAgent* a : members) a->surface_ = nullptr;
+        for (NavMeshAgent* a : members)
+            a->surface_ = nullptr;
         return;
     }
     for (NavMeshAgent* a : members) {
@@ -193,7 +196,8 @@ void NavWorld::ApplyRequest(NavMeshAgent& a) {
     if (!crowd) return;
     const int i = a.crowdIndex_;
     using Request = NavMeshAgent::Request;
-    const bool halt = a.stopped_ || a.request_ == Request::None || (a.request_ == Request::Destination && a.arrived_);
+    const bool halt =
+        a.stopped_ || a.request_ == Request::None || (a.request_ == Request::Destination && a.arrived_);
     if (halt) {
         crowd->ResetTarget(i);
         crowd->SetVelocity(i, {});
@@ -281,7 +285,9 @@ void NavWorld::Update(float dt) {
         if (a->crowdIndex_ >= 0) WriteNode(*a, dt);
 }
 
-void NavWorld::AfterUpdate() { Update(Time::DeltaTime()); }
+void NavWorld::AfterUpdate() {
+    Update(Time::DeltaTime());
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -28,10 +28,13 @@ void WanderBehavior::SetPauses(float shortest, float longest) {
 void WanderBehavior::OnStart() {
     home_ = GetNode()->Position();
     agent_ = GetNode()->GetComponent<NavMeshAgent>();
-    if (!agent_) Log::Warning(Str("WanderBehavior on '", GetNode()->Name(), "' has no NavMeshAgent on its node to move"));
+    if (!agent_)
+        Log::Warning(
+            Str("WanderBehavior on '", GetNode()->Name(), "' has no NavMeshAgent on its node to move"));
     if (minPause < 0 || maxPause < minPause) {
         Log::Warning(Str("WanderBehavior on '", GetNode()->Name(), "': pauses ", minPause, "..", maxPause,
-                         " are not an interval of seconds; using ", std::max(0.0f, std::min(minPause, maxPause)), "..",
+                         " are not an interval of seconds; using ",
+                         std::max(0.0f, std::min(minPause, maxPause)), "..",
                          std::max({0.0f, minPause, maxPause})));
         float lo = std::max(0.0f, std::min(minPause, maxPause));
         maxPause = std::max({0.0f, minPause, maxPause});
@@ -42,7 +45,8 @@ void WanderBehavior::OnStart() {
     if (salt == 0) {
         uint32_t bits[3];
         std::memcpy(bits, &home_.x, sizeof(bits));
-        salt = RunSeed::HashText(GetNode()->Name()) ^ (bits[0] * 73856093u) ^ (bits[1] * 19349663u) ^ (bits[2] * 83492791u);
+        salt = RunSeed::HashText(GetNode()->Name()) ^ (bits[0] * 73856093u) ^ (bits[1] * 19349663u) ^
+               (bits[2] * 83492791u);
     }
     rng_.seed(RunSeed::Derive("Wander", salt));
     wait_ = NextPause();

@@ -22,7 +22,9 @@ constexpr float DEG = 3.14159265358979f / 180.0f;
 /// A cycle shorter than this would emit its burst over and over within one step.
 constexpr float MIN_DURATION = 0.01f;
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 /// Evenly spaced keys from 0 to 1, blended linearly.
 template <typename T, typename L> T KeyAt(const std::vector<T>& keys, float life, T none, L lerp) {
@@ -49,7 +51,9 @@ std::string FieldCodec<FloatRange>::Read(const Json& j, FloatRange& v, FieldRead
     return "expected a number or [min, max]";
 }
 
-Json FieldCodec<FloatRange>::Write(const FloatRange& v) { return Json::array({v.min, v.max}); }
+Json FieldCodec<FloatRange>::Write(const FloatRange& v) {
+    return Json::array({v.min, v.max});
+}
 
 void ParticleSystem::DeclareType(TypeBuilder<ParticleSystem>& t) {
     DeclareGraphicFields(t);
@@ -84,11 +88,13 @@ ParticleSystem::~ParticleSystem() = default;
 void ParticleSystem::OnCreate() {
     Node* node = GetNode();
     // From the run's seed, told apart by the node's name unless the layout fixes a seed.
-    rng_.seed(seed != 0 ? static_cast<uint32_t>(seed) : RunSeed::Derive("ParticleSystem", RunSeed::HashText(node->Name())));
+    rng_.seed(seed != 0 ? static_cast<uint32_t>(seed)
+                        : RunSeed::Derive("ParticleSystem", RunSeed::HashText(node->Name())));
     inUi_ = node->GetComponentInParent<Canvas>() != nullptr;
     quad_ = BuiltinMesh("Meshes/Quad");
     if (maxParticles < 0) {
-        Log::Warning(Str("ParticleSystem '", node->Name(), "': maxParticles ", maxParticles, " is below 0; none are emitted"));
+        Log::Warning(Str("ParticleSystem '", node->Name(), "': maxParticles ", maxParticles,
+                         " is below 0; none are emitted"));
         maxParticles = 0;
     }
     if (!inUi_ && !material)
@@ -118,9 +124,15 @@ void ParticleSystem::Play() {
     emitCarry_ = 0;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
-void ParticleSystem::Clear() { particles_.clear(); }
-void ParticleSystem::Emit(int n) { Spawn(n); }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
+void ParticleSystem::Emit(int n) {
+    Spawn(n);
+}
 
 float ParticleSystem::Draw(FloatRange r) {
     if (r.max <= r.min) return r.min;
@@ -180,7 +192,8 @@ void ParticleSystem::Spawn(int n) {
 
     // A basis around the main direction for the cone of start directions.
     Vec3 axis = direction.Length() > 1e-6f ? direction.Normalized() : Vec3::Up();
-    if (inUi_) axis = Vec3(axis.x, axis.y, 0).Length() > 1e-6f ? Vec3(axis.x, axis.y, 0).Normalized() : Vec3::Up();
+    if (inUi_)
+        axis = Vec3(axis.x, axis.y, 0).Length() > 1e-6f ? Vec3(axis.x, axis.y, 0).Normalized() : Vec3::Up();
     const Vec3 helper = std::fabs(axis.y) < 0.9f ? Vec3::Up() : Vec3::Right();
     const Vec3 side = Vec3::Cross(helper, axis).Normalized();
     const Vec3 other = Vec3::Cross(axis, side);
@@ -207,7 +220,8 @@ void ParticleSystem::Spawn(int n) {
             dir = axis * cosT + side * (sinT * std::cos(phi)) + other * (sinT * std::sin(phi));
             if (shapeRadius > 0) {
                 Vec3 q;
-                do q = {unit(rng_) * 2 - 1, unit(rng_) * 2 - 1, unit(rng_) * 2 - 1};
+                do
+                    q = {unit(rng_) * 2 - 1, unit(rng_) * 2 - 1, unit(rng_) * 2 - 1};
                 while (Vec3::Dot(q, q) > 1);
                 offset = q * shapeRadius;
             }
@@ -227,7 +241,8 @@ void ParticleSystem::Spawn(int n) {
 }
 
 Color ParticleSystem::ColorAt(float life) const {
-    return KeyAt(colorOverLife, life, Color::White(), [](Color a, Color b, float t) { return Color::Lerp(a, b, t); });
+    return KeyAt(colorOverLife, life, Color::White(),
+                 [](Color a, Color b, float t) { return Color::Lerp(a, b, t); });
 }
 
 float ParticleSystem::SizeAt(float life) const {
@@ -235,7 +250,8 @@ float ParticleSystem::SizeAt(float life) const {
 }
 
 bool ParticleSystem::CollectInstances(const Camera& camera, InstancedDraw& out) {
-    if (particles_.empty() || !material || !material->GetShader() || !quad_ || !quad_->Geometry()) return false;
+    if (particles_.empty() || !material || !material->GetShader() || !quad_ || !quad_->Geometry())
+        return false;
     const Node* camNode = camera.GetNode();
     const Quat facing = camNode ? camNode->Rotation() : Quat::Identity();
     const bool local = simulationSpace == ParticleSpace::Local;
@@ -248,7 +264,8 @@ bool ParticleSystem::CollectInstances(const Camera& camera, InstancedDraw& out) 
         const float s = p.size * SizeAt(life);
         const Vec3 at = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
         const Quat spin = p.rotation != 0 ? facing * Quat::AngleAxis(p.rotation, Vec3::Forward()) : facing;
-        instances_[i] = {Mat4::TRS(at, spin, {s, s, s}), Mul(Mul(p.color, ColorAt(life)), tint), {0, 0, 0, 0}};
+        instances_[i] = {
+            Mat4::TRS(at, spin, {s, s, s}), Mul(Mul(p.color, ColorAt(life)), tint), {0, 0, 0, 0}};
     }
     out.shader = material->GetShader().get();
     out.material = material.get();
@@ -278,7 +295,8 @@ void ParticleSystem::Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiD
             const Vec2 q = corner[k];
             run.vertices.push_back({{at.x + q.x * cs - q.y * sn, at.y + q.x * sn + q.y * cs}, uv[k], c});
         }
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) run.indices.push_back(base + i);
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            run.indices.push_back(base + i);
     }
 }
 

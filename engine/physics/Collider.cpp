@@ -26,7 +26,9 @@ Vec3 AbsScale(Vec3 s) {
             std::max(std::fabs(s.z), MIN_EXTENT)};
 }
 
-float MaxOf(Vec3 v) { return std::max({v.x, v.y, v.z}); }
+float MaxOf(Vec3 v) {
+    return std::max({v.x, v.y, v.z});
+}
 
 // Appends a quad as two triangles wound so that their normal points along `outward`, whatever
 // the handedness of the node's transform.
@@ -35,19 +37,23 @@ void AppendQuad(std::vector<Vec3>& positions, std::vector<int32_t>& indices, Vec
     auto base = static_cast<int32_t>(positions.size());
     positions.insert(positions.end(), {a, b, c, d});
     bool flip = Vec3::Dot(Vec3::Cross(b - a, c - a), outward) < 0;
-    if (flip) indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-    else indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    if (flip)
+        indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    else
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 // The six faces of a local box (centre c, half extents h) in world space.
-void AppendBox(const Node& node, Vec3 c, Vec3 h, std::vector<Vec3>& positions, std::vector<int32_t>& indices) {
+void AppendBox(const Node& node, Vec3 c, Vec3 h, std::vector<Vec3>& positions,
+               std::vector<int32_t>& indices) {
     const Mat4& m = node.LocalToWorld();
     auto corner = [&](int i) {
-        return m.MultiplyPoint3x4({c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
-                                   c.z + ((i & 4) ? h.z : -h.z)});
+        return m.MultiplyPoint3x4(
+            {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z)});
     };
     Vec3 p[8];
-    for (int i = 0; i < 8; ++i) p[i] = corner(i);
+    for (int i = 0; i < 8; ++i)
+        p[i] = corner(i);
     Vec3 centre = m.MultiplyPoint3x4(c);
     auto face = [&](int a, int b, int cc, int d) {
         Vec3 mid = (p[a] + p[b] + p[cc] + p[d]) * 0.25f;
@@ -68,7 +74,8 @@ std::string CollisionMesh::Validate() const {
     if (indices.empty()) return "it has no triangles";
     if (indices.size() % 3 != 0) return Str("its ", indices.size(), " indices are not whole triangles");
     for (const Vec3& p : positions)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return "a position is not a finite number";
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return "a position is not a finite number";
     const auto n = static_cast<int64_t>(positions.size());
     for (size_t i = 0; i < indices.size(); ++i)
         if (indices[i] < 0 || indices[i] >= n)
@@ -95,7 +102,8 @@ void Collider::OnEnable() {
         w->Register(*this);
     } else {
         static bool warned = false;
-        if (!warned) Log::Error("Colliders need the physics system: call Engine::InstallPhysics on the main loop");
+        if (!warned)
+            Log::Error("Colliders need the physics system: call Engine::InstallPhysics on the main loop");
         warned = true;
     }
 }
@@ -255,14 +263,16 @@ std::shared_ptr<btCollisionShape> MeshCollider::CreateShape(PhysicsWorld&, Vec3 
     const std::string name = GetNode() ? GetNode()->Name() : "";
     if (!mesh_) return nullptr; // not given yet: collides with nothing until SetMesh
     if (std::string problem = mesh_->Validate(); !problem.empty()) {
-        Log::Error(Str("MeshCollider on '", name, "': the mesh cannot be used (", problem, "); it collides with nothing"));
+        Log::Error(Str("MeshCollider on '", name, "': the mesh cannot be used (", problem,
+                       "); it collides with nothing"));
         return nullptr;
     }
     Vec3 s = AbsScale(scale);
     if (convex || dynamicBody) {
         if (!convex && !warnedConcave_) {
-            Log::Warning(Str("MeshCollider on '", name,
-                             "': a non-convex mesh cannot move with a dynamic body; it collides as its convex hull"));
+            Log::Warning(
+                Str("MeshCollider on '", name,
+                    "': a non-convex mesh cannot move with a dynamic body; it collides as its convex hull"));
             warnedConcave_ = true;
         }
         // The hull is shrunk by its margin so that its rounded surface lies on the mesh's own.
@@ -278,11 +288,13 @@ std::shared_ptr<btCollisionShape> MeshCollider::CreateShape(PhysicsWorld&, Vec3 
         }
         float smallest = std::max(std::min({mx.x - mn.x, mx.y - mn.y, mx.z - mn.z}), MIN_EXTENT);
         btConvexHullComputer computer;
-        float margin = computer.compute(&scaled[0].x, static_cast<int>(sizeof(Vec3)), static_cast<int>(scaled.size()),
-                                        std::min(DEFAULT_MARGIN, smallest * 0.1f), 0.25f);
+        float margin =
+            computer.compute(&scaled[0].x, static_cast<int>(sizeof(Vec3)), static_cast<int>(scaled.size()),
+                             std::min(DEFAULT_MARGIN, smallest * 0.1f), 0.25f);
         if (computer.vertices.size() < 4) {
             // Flat or degenerate: keep the points as they are with a thin margin.
-            computer.compute(&scaled[0].x, static_cast<int>(sizeof(Vec3)), static_cast<int>(scaled.size()), 0, 0);
+            computer.compute(&scaled[0].x, static_cast<int>(sizeof(Vec3)), static_cast<int>(scaled.size()), 0,
+                             0);
             margin = std::min(DEFAULT_MARGIN, smallest * 0.1f);
         }
         if (computer.vertices.size() == 0) {
@@ -306,16 +318,19 @@ std::shared_ptr<btCollisionShape> MeshCollider::CreateShape(PhysicsWorld&, Vec3 
     }
     if (s == Vec3::One()) return std::shared_ptr<btCollisionShape>(triangles_, triangles_->tree.get());
     auto data = triangles_;
-    return std::shared_ptr<btCollisionShape>(new btScaledBvhTriangleMeshShape(data->tree.get(), detail::ToBt(s)),
-                                             [data](btCollisionShape* shape) { delete shape; });
+    return std::shared_ptr<btCollisionShape>(
+        new btScaledBvhTriangleMeshShape(data->tree.get(), detail::ToBt(s)),
+        [data](btCollisionShape* shape) { delete shape; });
 }
 
 void MeshCollider::AppendTriangles(std::vector<Vec3>& positions, std::vector<int32_t>& indices) const {
     if (!mesh_ || !mesh_->Validate().empty()) return;
     const Mat4& m = GetNode()->LocalToWorld();
     auto base = static_cast<int32_t>(positions.size());
-    for (const Vec3& p : mesh_->positions) positions.push_back(m.MultiplyPoint3x4(p + center));
-    for (int32_t i : mesh_->indices) indices.push_back(base + i);
+    for (const Vec3& p : mesh_->positions)
+        positions.push_back(m.MultiplyPoint3x4(p + center));
+    for (int32_t i : mesh_->indices)
+        indices.push_back(base + i);
 }
 
 } // namespace Engine

@@ -71,7 +71,8 @@ protected:
 
     /// Builds the shape at the given absolute world scale, without the centre offset. Null when
     /// there is nothing to collide with (the reason is logged).
-    virtual std::shared_ptr<btCollisionShape> CreateShape(PhysicsWorld& world, Vec3 scale, bool dynamicBody) = 0;
+    virtual std::shared_ptr<btCollisionShape> CreateShape(PhysicsWorld& world, Vec3 scale,
+                                                          bool dynamicBody) = 0;
     /// Asks for the shape to be rebuilt at the next step.
     void ShapeChanged();
 

@@ -11,7 +11,9 @@ namespace Engine {
 namespace {
 constexpr const char* SETTINGS_PATH = "Settings/Physics";
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < LAYER_COUNT;
+}
 } // namespace
 
 bool PhysicsSettings::LayersCollide(int a, int b) const {
@@ -47,7 +49,8 @@ PhysicsSettings PhysicsSettings::Parse(const std::string& text, const std::strin
     };
 
     if (auto it = j.find("gravity"); it != j.end()) {
-        if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
+        if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() &&
+            (*it)[2].is_number())
             s.gravity = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
         else
             bad("gravity", "must be three numbers");
@@ -91,7 +94,8 @@ PhysicsSettings PhysicsSettings::Parse(const std::string& text, const std::strin
 PhysicsSettings PhysicsSettings::Load(const AssetStore& assets) {
     auto text = assets.ReadText(SETTINGS_PATH, {".json"}, true);
     if (!text) {
-        Log::Info(Str("Physics: no '", SETTINGS_PATH, "' settings file; every layer collides with every layer"));
+        Log::Info(
+            Str("Physics: no '", SETTINGS_PATH, "' settings file; every layer collides with every layer"));
         return PhysicsSettings{};
     }
     return Parse(*text, SETTINGS_PATH);

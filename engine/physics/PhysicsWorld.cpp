@@ -42,7 +42,9 @@ bool QueryAccepts(const btBroadphaseProxy* proxy, uint32_t mask, QueryTriggers t
     return f.collides && ((mask >> f.layer) & 1u) && (triggers == QueryTriggers::Collide || !f.trigger);
 }
 
-bool IsTrigger(const btCollisionObject* o) { return ObjectFlags::Unpack(o->getUserIndex()).trigger; }
+bool IsTrigger(const btCollisionObject* o) {
+    return ObjectFlags::Unpack(o->getUserIndex()).trigger;
+}
 
 // Keeps the few manifolds that involve a trigger, so that trigger bookkeeping does not have to
 // walk every contact of the world each step.
@@ -93,8 +95,12 @@ private:
     Quat inverseRotation_;
 };
 
-bool Near(Vec3 a, Vec3 b) { return (a - b).SqrLength() < 1e-10f; }
-bool Near(Quat a, Quat b) { return std::fabs(Quat::Dot(a, b)) > 1.0f - 1e-7f; }
+bool Near(Vec3 a, Vec3 b) {
+    return (a - b).SqrLength() < 1e-10f;
+}
+bool Near(Quat a, Quat b) {
+    return std::fabs(Quat::Dot(a, b)) > 1.0f - 1e-7f;
+}
 
 void RelativePose(const Node& bodyNode, const Collider& c, Vec3& pos, Quat& rot) {
     Quat inverse = bodyNode.Rotation().Inverse();
@@ -107,7 +113,8 @@ struct WakeCallback final : btBroadphaseAabbCallback {
     explicit WakeCallback(const btCollisionObject* s) : self(s) {}
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o != self && !o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) o->activate();
+        if (o != self && !o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING)
+            o->activate();
         return true;
     }
     const btCollisionObject* self;
@@ -135,8 +142,7 @@ constexpr float QUERY_FAR = 1e5f;
 // Life
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
-    : settings_(settings),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : settings_(settings), config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -253,7 +259,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.registered_ = c.pending_ = false;
     c.world_ = nullptr;
     // Last, so that whatever the hooks do finds this collider gone already.
-    for (const TriggerEvent& e : exits) Deliver(e);
+    for (const TriggerEvent& e : exits)
+        Deliver(e);
 }
 
 void PhysicsWorld::Register(Rigidbody& b) {
@@ -268,7 +275,8 @@ void PhysicsWorld::Register(Rigidbody& b) {
         if (!n.ActiveInHierarchy()) return false;
         if (&n != root)
             for (const auto& comp : n.Components())
-                if (auto* other = dynamic_cast<Rigidbody*>(comp.get()); other && other->registered_) return false;
+                if (auto* other = dynamic_cast<Rigidbody*>(comp.get()); other && other->registered_)
+                    return false;
         for (Collider* c : n.GetComponents<Collider>())
             if (c->registered_ && c->body_ != &b) MarkPending(*c);
         return true;
@@ -310,14 +318,16 @@ void PhysicsWorld::Flush() {
     while (!pendingColliders_.empty() || !pendingBodies_.empty()) {
         auto colliders = std::move(pendingColliders_);
         pendingColliders_.clear();
-        for (Collider* c : colliders) c->pendingIndex_ = -1;
+        for (Collider* c : colliders)
+            c->pendingIndex_ = -1;
         for (Collider* c : colliders) {
             c->pending_ = false;
             ResolveCollider(*c);
         }
         auto bodies = std::move(pendingBodies_);
         pendingBodies_.clear();
-        for (Rigidbody* b : bodies) b->pendingIndex_ = -1;
+        for (Rigidbody* b : bodies)
+            b->pendingIndex_ = -1;
         for (Rigidbody* b : bodies) {
             b->pending_ = false;
             RebuildBody(*b);
@@ -449,8 +459,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         b.direct_ = b.children_[0];
         shape = b.direct_->shape_.get();
     } else if (!b.children_.empty()) {
-        compound = std::make_unique<btCompoundShape>(b.children_.size() > 8, static_cast<int>(b.children_.size()));
-        for (Collider* c : b.children_) compound->addChildShape(ToBt(c->relPosition_, c->relRotation_), c->shape_.get());
+        compound =
+            std::make_unique<btCompoundShape>(b.children_.size() > 8, static_cast<int>(b.children_.size()));
+        for (Collider* c : b.children_)
+            compound->addChildShape(ToBt(c->relPosition_, c->relRotation_), c->shape_.get());
         shape = compound.get();
     }
 
@@ -467,16 +479,20 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     }
     b.compound_ = std::move(compound);
     btRigidBody& rb = *b.rb_;
-    const bool wasKinematic = !created && (rb.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
-    int cf = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    const bool wasKinematic =
+        !created && (rb.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
+    int cf = rb.getCollisionFlags() &
+             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.isKinematic) cf |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(cf);
     const Collider* first = b.children_.empty() ? nullptr : b.children_[0];
     rb.setFriction(first ? first->friction : 0.6f);
     rb.setRestitution(first ? first->bounciness : 0.0f);
     rb.setSleepingThresholds(settings_.sleepLinearThreshold, settings_.sleepAngularThreshold);
-    if (b.useGravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (b.useGravity)
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.ApplyMassProperties();
     b.ApplyDamping();
     if (fromNode) {
@@ -512,7 +528,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     }
 }
 
-bool PhysicsWorld::Inert(const Rigidbody& b) { return b.isKinematic && !b.detectCollisions && b.triggers_.empty(); }
+bool PhysicsWorld::Inert(const Rigidbody& b) {
+    return b.isKinematic && !b.detectCollisions && b.triggers_.empty();
+}
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody& b) {
     btRigidBody& rb = *b.rb_;
@@ -757,7 +775,8 @@ void PhysicsWorld::Step(float dt) {
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
     if (!object) return nullptr;
-    if (object->getUserIndex2() == detail::OWNER_COLLIDER) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex2() == detail::OWNER_COLLIDER)
+        return static_cast<Collider*>(object->getUserPointer());
     if (object->getUserIndex2() != detail::OWNER_BODY) return nullptr;
     const auto* b = static_cast<const Rigidbody*>(object->getUserPointer());
     if (b->direct_) return b->direct_;
@@ -827,7 +846,8 @@ void PhysicsWorld::UpdateTriggers() {
         it = pairs_.erase(it);
     }
     for (const auto* list : {&exits, &enters, &stays})
-        for (const TriggerEvent& e : *list) Deliver(e);
+        for (const TriggerEvent& e : *list)
+            Deliver(e);
 }
 
 std::vector<PhysicsWorld::TriggerEvent> PhysicsWorld::TakePairsOf(Collider& c) {
@@ -856,13 +876,17 @@ void PhysicsWorld::Deliver(const TriggerEvent& e) {
             if (!node || !node->ActiveInHierarchy()) continue;
             std::vector<Handle<Component>> comps;
             comps.reserve(node->Components().size());
-            for (const auto& comp : node->Components()) comps.emplace_back(comp.get());
+            for (const auto& comp : node->Components())
+                comps.emplace_back(comp.get());
             for (const auto& h : comps) {
                 Component* comp = h.Get();
                 if (!comp || !comp->IsCreated() || comp->IsDestroying()) continue;
-                if (e.kind == 0) comp->DeliverTriggerEnter(other);
-                else if (e.kind == 1) comp->DeliverTriggerStay(other);
-                else comp->DeliverTriggerExit(other);
+                if (e.kind == 0)
+                    comp->DeliverTriggerEnter(other);
+                else if (e.kind == 1)
+                    comp->DeliverTriggerStay(other);
+                else
+                    comp->DeliverTriggerExit(other);
             }
         }
     };
@@ -879,7 +903,9 @@ namespace {
 struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, uint32_t m, QueryTriggers t)
         : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(proxy, mask, triggers);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -892,7 +918,9 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
 struct AllRay final : btCollisionWorld::AllHitsRayResultCallback {
     AllRay(const btVector3& from, const btVector3& to, uint32_t m, QueryTriggers t)
         : AllHitsRayResultCallback(from, to), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(proxy, mask, triggers);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         childIndices.push_back(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         return AllHitsRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -906,7 +934,9 @@ struct SphereContacts final : btCollisionWorld::ContactResultCallback {
     SphereContacts(const btCollisionObject* p, uint32_t m, QueryTriggers t,
                    std::function<Collider*(const btCollisionObject*, int)> resolve)
         : probe(p), mask(m), triggers(t), resolveFn(std::move(resolve)) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(proxy, mask, triggers);
+    }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
         const bool probeFirst = w0->getCollisionObject() == probe;
@@ -932,8 +962,8 @@ bool RayEnds(Vec3 origin, Vec3 direction, float maxDistance, Vec3& dir, float& l
 
 } // namespace
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                           QueryTriggers triggers) {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggers triggers) {
     Vec3 dir;
     float length;
     if (!RayEnds(origin, direction, maxDistance, dir, length)) return false;
@@ -952,8 +982,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
-                                                 QueryTriggers triggers) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 uint32_t layerMask, QueryTriggers triggers) {
     std::vector<RaycastHit> hits;
     Vec3 dir;
     float length;
@@ -971,11 +1001,15 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
         h.point = FromBt(cb.m_hitPointWorld[i]);
         h.normal = FromBt(cb.m_hitNormalWorld[i]).Normalized();
         h.distance = cb.m_hitFractions[i] * length;
-        auto same = std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& o) { return o.collider == c; });
-        if (same == hits.end()) hits.push_back(h);
-        else if (h.distance < same->distance) *same = h;
+        auto same =
+            std::find_if(hits.begin(), hits.end(), [&](const RaycastHit& o) { return o.collider == c; });
+        if (same == hits.end())
+            hits.push_back(h);
+        else if (h.distance < same->distance)
+            *same = h;
     }
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

@@ -68,12 +68,14 @@ public:
     void SetLayersCollide(int a, int b, bool collide);
 
     /// Closest hit along the ray within maxDistance, among colliders whose node layer is in the mask.
-    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
-                 uint32_t layerMask = ALL_LAYERS, QueryTriggers triggers = QueryTriggers::Ignore);
+    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
+                 float maxDistance = std::numeric_limits<float>::infinity(), uint32_t layerMask = ALL_LAYERS,
+                 QueryTriggers triggers = QueryTriggers::Ignore);
     /// Every hit along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
                                        float maxDistance = std::numeric_limits<float>::infinity(),
-                                       uint32_t layerMask = ALL_LAYERS, QueryTriggers triggers = QueryTriggers::Ignore);
+                                       uint32_t layerMask = ALL_LAYERS,
+                                       QueryTriggers triggers = QueryTriggers::Ignore);
     /// Colliders that touch or lie inside the sphere (each once, in no particular order).
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = ALL_LAYERS,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
@@ -144,7 +146,8 @@ private:
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
     /// The nearest body in the world at or above the node.
     static Rigidbody* FindOwner(Node* node);
-    std::shared_ptr<btCollisionShape> SharedShape(int kind, Vec3 dims, const std::function<btCollisionShape*()>& make);
+    std::shared_ptr<btCollisionShape> SharedShape(int kind, Vec3 dims,
+                                                  const std::function<btCollisionShape*()>& make);
 
     PhysicsSettings settings_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -154,9 +157,9 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
-    std::vector<Rigidbody*> bodies_;     // in the world
+    std::vector<Rigidbody*> bodies_;         // in the world
     std::vector<Rigidbody*> awakeKinematic_; // kinematic bodies in the world that are not asleep
-    std::vector<Collider*> standalone_;  // own collision objects in the world
+    std::vector<Collider*> standalone_;      // own collision objects in the world
     std::vector<Rigidbody*> pendingBodies_;
     std::vector<Collider*> pendingColliders_;
     std::map<std::pair<uint64_t, uint64_t>, TriggerPair> pairs_; // touching trigger pairs by collider ids

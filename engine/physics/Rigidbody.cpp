@@ -27,7 +27,8 @@ void Rigidbody::OnEnable() {
         w->Register(*this);
     } else {
         static bool warned = false;
-        if (!warned) Log::Error("Rigidbodies need the physics system: call Engine::InstallPhysics on the main loop");
+        if (!warned)
+            Log::Error("Rigidbodies need the physics system: call Engine::InstallPhysics on the main loop");
         warned = true;
     }
 }
@@ -58,7 +59,8 @@ void Rigidbody::ApplyMassProperties() {
     } else {
         btVector3 inertia(0, 0, 0);
         btCollisionShape* shape = rb_->getCollisionShape();
-        if (shape && shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) shape->calculateLocalInertia(mass, inertia);
+        if (shape && shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE)
+            shape->calculateLocalInertia(mass, inertia);
         // A body without solid colliders still turns under torque, like a small ball.
         if (inertia.isZero()) inertia = btVector3(mass, mass, mass) * 0.1f;
         rb_->setMassProps(mass, inertia);
@@ -168,10 +170,18 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (!Live() || isKinematic) return;
     btVector3 f = detail::ToBt(force);
     switch (mode) {
-    case ForceMode::Force: rb_->applyCentralForce(f); break;
-    case ForceMode::Acceleration: rb_->applyCentralForce(f * mass); break;
-    case ForceMode::Impulse: rb_->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: rb_->setLinearVelocity(rb_->getLinearVelocity() + f * rb_->getLinearFactor()); break;
+    case ForceMode::Force:
+        rb_->applyCentralForce(f);
+        break;
+    case ForceMode::Acceleration:
+        rb_->applyCentralForce(f * mass);
+        break;
+    case ForceMode::Impulse:
+        rb_->applyCentralImpulse(f);
+        break;
+    case ForceMode::VelocityChange:
+        rb_->setLinearVelocity(rb_->getLinearVelocity() + f * rb_->getLinearFactor());
+        break;
     }
     rb_->activate();
 }
@@ -180,9 +190,15 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!Live() || isKinematic) return;
     btVector3 t = detail::ToBt(torque);
     switch (mode) {
-    case ForceMode::Force: rb_->applyTorque(t); break;
-    case ForceMode::Acceleration: rb_->applyTorque(rb_->getInvInertiaTensorWorld().inverse() * t); break;
-    case ForceMode::Impulse: rb_->applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+        rb_->applyTorque(t);
+        break;
+    case ForceMode::Acceleration:
+        rb_->applyTorque(rb_->getInvInertiaTensorWorld().inverse() * t);
+        break;
+    case ForceMode::Impulse:
+        rb_->applyTorqueImpulse(t);
+        break;
     case ForceMode::VelocityChange:
         rb_->setAngularVelocity(rb_->getAngularVelocity() + t * rb_->getAngularFactor());
         break;
@@ -195,10 +211,18 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode) {
     btVector3 f = detail::ToBt(force);
     btVector3 rel = detail::ToBt(position) - rb_->getCenterOfMassPosition();
     switch (mode) {
-    case ForceMode::Force: rb_->applyForce(f, rel); break;
-    case ForceMode::Acceleration: rb_->applyForce(f * mass, rel); break;
-    case ForceMode::Impulse: rb_->applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: rb_->applyImpulse(f * mass, rel); break;
+    case ForceMode::Force:
+        rb_->applyForce(f, rel);
+        break;
+    case ForceMode::Acceleration:
+        rb_->applyForce(f * mass, rel);
+        break;
+    case ForceMode::Impulse:
+        rb_->applyImpulse(f, rel);
+        break;
+    case ForceMode::VelocityChange:
+        rb_->applyImpulse(f * mass, rel);
+        break;
     }
     rb_->activate();
 }
@@ -217,8 +241,10 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::WakeUp() {
     if (!Live()) return;
-    if (isKinematic) world_->WakeKinematic(*this);
-    else rb_->activate(true);
+    if (isKinematic)
+        world_->WakeKinematic(*this);
+    else
+        rb_->activate(true);
 }
 
 Vec3 Rigidbody::Position() const {

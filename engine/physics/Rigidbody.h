@@ -38,8 +38,8 @@ enum class ForceMode {
 
 enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
 template <> struct EnumNames<RigidbodyInterpolation> {
-    static constexpr EnumName<RigidbodyInterpolation> values[] = {{RigidbodyInterpolation::None, "None"},
-                                                                  {RigidbodyInterpolation::Interpolate, "Interpolate"}};
+    static constexpr EnumName<RigidbodyInterpolation> values[] = {
+        {RigidbodyInterpolation::None, "None"}, {RigidbodyInterpolation::Interpolate, "Interpolate"}};
 };
 
 /// Axes a body may not move along or turn about; combine with |.
@@ -175,8 +175,8 @@ private:
     bool pending_ = false;
     bool shapeDirty_ = true;
     bool inWorld_ = false;
-    bool interpolating_ = false; // the node shows an interpolated, not the real, pose
-    bool awake_ = false;         // was moving at the last write-back
+    bool interpolating_ = false;  // the node shows an interpolated, not the real, pose
+    bool awake_ = false;          // was moving at the last write-back
     bool hasDescendants_ = false; // some collider sits on a node below the body's
 };
 

@@ -78,7 +78,8 @@ SwirlSceneEngine::~SwirlSceneEngine() = default;
 
 void SwirlSceneEngine::Step() {
     State& s = *state_;
-    for (Rigidbody* b : s.bodies) b->AddForce(SwirlForce(b->Position(), s.time, SWIRL_PIECE_MASS));
+    for (Rigidbody* b : s.bodies)
+        b->AddForce(SwirlForce(b->Position(), s.time, SWIRL_PIECE_MASS));
     s.physics->Step(FIXED_DELTA_TIME);
     s.time += FIXED_DELTA_TIME;
 }
@@ -103,7 +104,8 @@ struct SwirlScenePlain::State {
     float time = 0;
 
     ~State() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
         world.removeCollisionObject(&ground);
     }
 };
@@ -137,7 +139,8 @@ SwirlScenePlain::~SwirlScenePlain() = default;
 void SwirlScenePlain::Step() {
     State& s = *state_;
     for (auto& b : s.bodies)
-        b->applyCentralForce(detail::ToBt(SwirlForce(detail::FromBt(b->getCenterOfMassPosition()), s.time, SWIRL_PIECE_MASS)));
+        b->applyCentralForce(
+            detail::ToBt(SwirlForce(detail::FromBt(b->getCenterOfMassPosition()), s.time, SWIRL_PIECE_MASS)));
     s.world.stepSimulation(FIXED_DELTA_TIME, 0, FIXED_DELTA_TIME);
     for (size_t i = 0; i < s.bodies.size(); ++i)
         if (s.bodies[i]->isActive()) s.bodies[i]->getWorldTransform().getOpenGLMatrix(&s.matrices[i * 16]);

@@ -44,8 +44,10 @@ struct MeshBuilder {
         }
         for (uint32_t j = 0; j < static_cast<uint32_t>(slices); ++j) {
             // With the angle running from +x towards +z, (centre, j + 1, j) faces up.
-            if (facing > 0) indices.insert(indices.end(), {centre, first + j + 1, first + j});
-            else indices.insert(indices.end(), {centre, first + j, first + j + 1});
+            if (facing > 0)
+                indices.insert(indices.end(), {centre, first + j + 1, first + j});
+            else
+                indices.insert(indices.end(), {centre, first + j, first + j + 1});
         }
     }
     // The side of a body of revolution around y from the ring (r0, y0) up to the ring (r1, y1);
@@ -97,7 +99,8 @@ std::shared_ptr<Mesh> MakeSphere() {
         const float polar = PI * static_cast<float>(i) / STACKS;
         for (int j = 0; j <= SLICES; ++j) {
             const float azimuth = 2 * PI * static_cast<float>(j) / SLICES;
-            const Vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+            const Vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                         std::sin(polar) * std::sin(azimuth)};
             b.Add(n * 0.5f, n, {static_cast<float>(j) / SLICES, 1 - static_cast<float>(i) / STACKS});
         }
     }
@@ -146,7 +149,8 @@ std::shared_ptr<Mesh> MakeFunnel() {
         const auto first = static_cast<uint32_t>(b.positions.size());
         b.Side(SLICES, r0, t0 - 0.5f, r1, t1 - 0.5f, -slope);
         // Side's v is 0..1 per ring; the funnel's runs over the whole height.
-        for (auto k = first; k < b.positions.size(); ++k) b.uv[k].y = b.uv[k].y > 0.5f ? t1 : t0;
+        for (auto k = first; k < b.positions.size(); ++k)
+            b.uv[k].y = b.uv[k].y > 0.5f ? t1 : t0;
     }
     return b.Build();
 }

@@ -15,9 +15,10 @@
 //
 // Every mesh has normals and texture coordinates 0..1 across each face (the sphere, cylinder and
 // cone wrap u once around y) laid out unmirrored as seen from outside, no vertex colours; for
-// every triangle (a, b, c), (b - a) x (c - a) points along its normals, as the engine's front faces do. Loading a path twice gives the same mesh while anyone holds it, so
-// renderers of one built-in mesh and one material draw in one instanced call. The mesh is shared:
-// copy it (std::make_shared<Mesh>(*mesh)) before editing.
+// every triangle (a, b, c), (b - a) x (c - a) points along its normals, as the engine's front faces do.
+// Loading a path twice gives the same mesh while anyone holds it, so renderers of one built-in mesh and one
+// material draw in one instanced call. The mesh is shared: copy it (std::make_shared<Mesh>(*mesh)) before
+// editing.
 #pragma once
 
 #include "engine/core/TypeRegistry.h"
@@ -47,7 +48,8 @@ template <> struct FieldCodec<std::shared_ptr<Mesh>> {
         }
         if (!j.is_string()) return "expected a mesh path such as \"Meshes/Cube\"";
         auto mesh = BuiltinMesh(j.get<std::string>());
-        if (!mesh) return "unknown mesh '" + j.get<std::string>() + "' (built in: " + BuiltinMeshNames() + ")";
+        if (!mesh)
+            return "unknown mesh '" + j.get<std::string>() + "' (built in: " + BuiltinMeshNames() + ")";
         v = std::move(mesh);
         return "";
     }

@@ -37,11 +37,17 @@ void Camera::OnEnable() {
     if (std::find(c.begin(), c.end(), this) == c.end()) c.push_back(this);
 }
 
-void Camera::OnDisable() { std::erase(Cameras(), this); }
+void Camera::OnDisable() {
+    std::erase(Cameras(), this);
+}
 
-Camera::~Camera() { std::erase(Cameras(), this); }
+Camera::~Camera() {
+    std::erase(Cameras(), this);
+}
 
-const std::vector<Camera*>& Camera::AllCameras() { return Cameras(); }
+const std::vector<Camera*>& Camera::AllCameras() {
+    return Cameras();
+}
 
 Camera* Camera::Main() {
     for (Camera* c : Cameras())
@@ -55,11 +61,19 @@ float Camera::Aspect() const {
     return h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
 }
 
-void Camera::SetAspect(float aspect) { aspect_ = aspect > 0 ? aspect : 0; }
-void Camera::ResetAspect() { aspect_ = 0; }
+void Camera::SetAspect(float aspect) {
+    aspect_ = aspect > 0 ? aspect : 0;
+}
+void Camera::ResetAspect() {
+    aspect_ = 0;
+}
 
-int Camera::PixelWidth() const { return targetTexture_ ? targetTexture_->Width() : Screen::Width(); }
-int Camera::PixelHeight() const { return targetTexture_ ? targetTexture_->Height() : Screen::Height(); }
+int Camera::PixelWidth() const {
+    return targetTexture_ ? targetTexture_->Width() : Screen::Width();
+}
+int Camera::PixelHeight() const {
+    return targetTexture_ ? targetTexture_->Height() : Screen::Height();
+}
 
 void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, const std::string& tag) {
     replacementShader = std::move(shader);

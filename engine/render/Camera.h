@@ -19,8 +19,9 @@ class Shader;
 
 enum class CameraClearFlags { SolidColor = 0, Depth = 1, Nothing = 2 };
 template <> struct EnumNames<CameraClearFlags> {
-    static constexpr EnumName<CameraClearFlags> values[] = {
-        {CameraClearFlags::SolidColor, "SolidColor"}, {CameraClearFlags::Depth, "Depth"}, {CameraClearFlags::Nothing, "Nothing"}};
+    static constexpr EnumName<CameraClearFlags> values[] = {{CameraClearFlags::SolidColor, "SolidColor"},
+                                                            {CameraClearFlags::Depth, "Depth"},
+                                                            {CameraClearFlags::Nothing, "Nothing"}};
 };
 
 /// Components on a camera's node that want to run around its render.

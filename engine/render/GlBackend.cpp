@@ -104,12 +104,17 @@ constexpr int VERTEX_FLOATS = 12;
 
 std::string ShaderLog(GLuint obj, bool program) {
     GLint len = 0;
-    if (program) glGetProgramiv(obj, GL_INFO_LOG_LENGTH, &len);
-    else glGetShaderiv(obj, GL_INFO_LOG_LENGTH, &len);
+    if (program)
+        glGetProgramiv(obj, GL_INFO_LOG_LENGTH, &len);
+    else
+        glGetShaderiv(obj, GL_INFO_LOG_LENGTH, &len);
     std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
-    if (program) glGetProgramInfoLog(obj, len, nullptr, log.data());
-    else glGetShaderInfoLog(obj, len, nullptr, log.data());
-    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    if (program)
+        glGetProgramInfoLog(obj, len, nullptr, log.data());
+    else
+        glGetShaderInfoLog(obj, len, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
+        log.pop_back();
     return log;
 }
 
@@ -173,7 +178,8 @@ public:
             GlTarget* t = Target(*pass.target);
             if (!t || !t->complete) return;
             glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-            srgbTarget = pass.target->Desc().format == RenderTextureFormat::ARGB32 && pass.target->Desc().srgb;
+            srgbTarget =
+                pass.target->Desc().format == RenderTextureFormat::ARGB32 && pass.target->Desc().srgb;
             glViewport(0, 0, pass.target->Width(), pass.target->Height());
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
@@ -181,8 +187,10 @@ public:
             glViewport(0, 0, screenW_, screenH_);
         }
         if (!window_->IsGles()) {
-            if (srgbTarget) glEnable(GL_FRAMEBUFFER_SRGB);
-            else glDisable(GL_FRAMEBUFFER_SRGB);
+            if (srgbTarget)
+                glEnable(GL_FRAMEBUFFER_SRGB);
+            else
+                glDisable(GL_FRAMEBUFFER_SRGB);
         }
         encodeSrgb_ = pass.target ? 0.0f : 1.0f;
         glDisable(GL_SCISSOR_TEST);
@@ -210,8 +218,8 @@ public:
             BindUniforms(*prog, *b.shader, b.material, &pass, nullptr);
             glBindVertexArray(geo->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.count * sizeof(InstanceData)), b.instances,
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.count * sizeof(InstanceData)),
+                         b.instances, GL_STREAM_DRAW);
             glDrawElementsInstanced(GL_TRIANGLES, geo->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
         }
@@ -261,12 +269,14 @@ public:
             for (uint32_t i : c.indices)
                 if (i >= c.vertices.size()) ok = false;
             if (!ok) {
-                if (!badUiLogged_) Log::Error("Renderer: a UI command has indices past its vertices; skipped");
+                if (!badUiLogged_)
+                    Log::Error("Renderer: a UI command has indices past its vertices; skipped");
                 badUiLogged_ = true;
                 continue;
             }
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)),
-                         c.indices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(),
+                         GL_STREAM_DRAW);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indices.size()), GL_UNSIGNED_INT, nullptr);
         }
         glDisable(GL_SCISSOR_TEST);
@@ -394,9 +404,9 @@ private:
     }
 
     bool Build(const Shader& shader, GlProgram& prog) {
-        std::string prelude = window_->IsGles()
-                                  ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-                                  : "#version 330 core\n";
+        std::string prelude = window_->IsGles() ? "#version 300 es\nprecision highp float;\nprecision highp "
+                                                  "int;\nprecision highp sampler2D;\n"
+                                                : "#version 330 core\n";
         auto compile = [&](GLenum type, const char* stage) -> GLuint {
             std::string src = prelude + "#define " + stage + "\n#line 1\n" + shader.Source();
             GLuint s = glCreateShader(type);
@@ -406,7 +416,8 @@ private:
             GLint ok = 0;
             glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
             if (!ok) {
-                Log::Error(Str("Shader '", shader.Name(), "' (", stage, ") does not compile: ", ShaderLog(s, false)));
+                Log::Error(Str("Shader '", shader.Name(), "' (", stage,
+                               ") does not compile: ", ShaderLog(s, false)));
                 glDeleteShader(s);
                 return 0;
             }
@@ -453,13 +464,20 @@ private:
             if (n.size() > 3 && n.substr(n.size() - 3) == "[0]") n.resize(n.size() - 3);
             UniformSlot u{n, type, glGetUniformLocation(p, name)};
             if (u.location < 0) continue; // uniform blocks
-            if (n == "u_View") u.builtin = Builtin::View;
-            else if (n == "u_Proj") u.builtin = Builtin::Proj;
-            else if (n == "u_ViewProj") u.builtin = Builtin::ViewProj;
-            else if (n == "u_CameraPos") u.builtin = Builtin::CameraPos;
-            else if (n == "u_EncodeSrgb") u.builtin = Builtin::EncodeSrgb;
-            else if (n == "u_TexIsSrgb") u.builtin = Builtin::TexIsSrgb;
-            else if (n == "u_ScreenParams") u.builtin = Builtin::ScreenParams;
+            if (n == "u_View")
+                u.builtin = Builtin::View;
+            else if (n == "u_Proj")
+                u.builtin = Builtin::Proj;
+            else if (n == "u_ViewProj")
+                u.builtin = Builtin::ViewProj;
+            else if (n == "u_CameraPos")
+                u.builtin = Builtin::CameraPos;
+            else if (n == "u_EncodeSrgb")
+                u.builtin = Builtin::EncodeSrgb;
+            else if (n == "u_TexIsSrgb")
+                u.builtin = Builtin::TexIsSrgb;
+            else if (n == "u_ScreenParams")
+                u.builtin = Builtin::ScreenParams;
             if (type == GL_SAMPLER_2D) {
                 u.unit = unit++;
                 glUniform1i(u.location, u.unit);
@@ -509,7 +527,9 @@ private:
                 break;
             }
             const std::vector<float>* def = shader.Default(u.name);
-            auto defAt = [&](size_t i, float fallback) { return def && i < def->size() ? (*def)[i] : fallback; };
+            auto defAt = [&](size_t i, float fallback) {
+                return def && i < def->size() ? (*def)[i] : fallback;
+            };
             switch (u.type) {
             case GL_SAMPLER_2D: {
                 const Texture* t = uiTexture;
@@ -522,8 +542,10 @@ private:
             }
             case GL_FLOAT: {
                 float v = defAt(0, 0);
-                if (m && m->HasFloat(u.name)) v = m->GetFloat(u.name);
-                else if (auto it = g.floats.find(u.name); it != g.floats.end()) v = it->second;
+                if (m && m->HasFloat(u.name))
+                    v = m->GetFloat(u.name);
+                else if (auto it = g.floats.find(u.name); it != g.floats.end())
+                    v = it->second;
                 glUniform1f(u.location, v);
                 break;
             }
@@ -531,11 +553,16 @@ private:
             case GL_FLOAT_VEC3:
             case GL_FLOAT_VEC4: {
                 Vec4 v{defAt(0, 0), defAt(1, 0), defAt(2, 0), defAt(3, 0)};
-                if (m && (m->HasVector(u.name) || u.name == "_Color")) v = m->GetVector(u.name);
-                else if (auto it = g.vectors.find(u.name); it != g.vectors.end()) v = it->second;
-                if (u.type == GL_FLOAT_VEC2) glUniform2f(u.location, v.x, v.y);
-                else if (u.type == GL_FLOAT_VEC3) glUniform3f(u.location, v.x, v.y, v.z);
-                else glUniform4f(u.location, v.x, v.y, v.z, v.w);
+                if (m && (m->HasVector(u.name) || u.name == "_Color"))
+                    v = m->GetVector(u.name);
+                else if (auto it = g.vectors.find(u.name); it != g.vectors.end())
+                    v = it->second;
+                if (u.type == GL_FLOAT_VEC2)
+                    glUniform2f(u.location, v.x, v.y);
+                else if (u.type == GL_FLOAT_VEC3)
+                    glUniform3f(u.location, v.x, v.y, v.z);
+                else
+                    glUniform4f(u.location, v.x, v.y, v.z, v.w);
                 break;
             }
             case GL_FLOAT_MAT4: {
@@ -554,7 +581,8 @@ private:
     static void SetSampling(const TextureDesc& d, bool depth) {
         GLint mag = d.filter == TextureFilter::Point || depth ? GL_NEAREST : GL_LINEAR;
         GLint min = mag;
-        if (d.mipmaps && !depth) min = d.filter == TextureFilter::Point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+        if (d.mipmaps && !depth)
+            min = d.filter == TextureFilter::Point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
         GLint wrap = d.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -605,8 +633,8 @@ private:
         glBindTexture(GL_TEXTURE_2D, fresh->texture);
         if (depthFormat) {
             bool d16 = d.depthBits == 16;
-            glTexImage2D(GL_TEXTURE_2D, 0, d16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, d.width, d.height, 0,
-                         GL_DEPTH_COMPONENT, d16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, d16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, d.width,
+                         d.height, 0, GL_DEPTH_COMPONENT, d16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
             SetSampling(td, true);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, fresh->texture, 0);
             GLenum none = GL_NONE;
@@ -621,7 +649,8 @@ private:
             if (d.depthBits > 0) {
                 glGenRenderbuffers(1, &fresh->depth);
                 glBindRenderbuffer(GL_RENDERBUFFER, fresh->depth);
-                glRenderbufferStorage(GL_RENDERBUFFER, d.depthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
+                glRenderbufferStorage(GL_RENDERBUFFER,
+                                      d.depthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
                                       d.width, d.height);
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fresh->depth);
             }
@@ -629,8 +658,9 @@ private:
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         fresh->complete = status == GL_FRAMEBUFFER_COMPLETE;
         if (!fresh->complete)
-            Log::Error(Str("Render texture ", d.width, " x ", d.height, " is not usable on this GPU (status 0x",
-                           std::hex, status, "); cameras drawing into it draw nothing"));
+            Log::Error(Str("Render texture ", d.width, " x ", d.height,
+                           " is not usable on this GPU (status 0x", std::hex, status,
+                           "); cameras drawing into it draw nothing"));
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         // The sampled texture shares the GL texture; the render texture owns it.
         auto sampled = std::make_unique<GlTexture>();
@@ -658,19 +688,22 @@ private:
             Vec3 nrm = g.normals.empty() ? Vec3{0, 1, 0} : g.normals[i];
             Vec2 uv = g.uv.empty() ? Vec2{} : g.uv[i];
             Color c = g.colors.empty() ? Color::White() : g.colors[i];
-            float vals[VERTEX_FLOATS] = {pos.x, pos.y, pos.z, nrm.x, nrm.y, nrm.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+            float vals[VERTEX_FLOATS] = {pos.x, pos.y, pos.z, nrm.x, nrm.y, nrm.z,
+                                         uv.x,  uv.y,  c.r,   c.g,   c.b,   c.a};
             std::memcpy(p, vals, sizeof(vals));
         }
         glGenVertexArrays(1, &fresh->vao);
         glBindVertexArray(fresh->vao);
         glGenBuffers(1, &fresh->vbo);
         glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                     GL_STATIC_DRAW);
         const GLsizei stride = VERTEX_FLOATS * sizeof(float);
         auto attrib = [&](GLuint loc, int size, int offsetFloats) {
             glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(static_cast<uintptr_t>(offsetFloats) * sizeof(float)));
+            glVertexAttribPointer(
+                loc, size, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(static_cast<uintptr_t>(offsetFloats) * sizeof(float)));
         };
         attrib(LOC_POSITION, 3, 0);
         attrib(LOC_NORMAL, 3, 3);

@@ -12,8 +12,10 @@ Gradient Gradient::TwoColors(Color a, Color b) {
 }
 
 void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys) {
-    for (auto& k : colorKeys) k.time = Clamp01(k.time);
-    for (auto& k : alphaKeys) k.time = Clamp01(k.time);
+    for (auto& k : colorKeys)
+        k.time = Clamp01(k.time);
+    for (auto& k : alphaKeys)
+        k.time = Clamp01(k.time);
     std::stable_sort(colorKeys.begin(), colorKeys.end(), [](auto& a, auto& b) { return a.time < b.time; });
     std::stable_sort(alphaKeys.begin(), alphaKeys.end(), [](auto& a, auto& b) { return a.time < b.time; });
     if (colorKeys.empty()) colorKeys.push_back({Color::White(), 0.0f});
@@ -77,8 +79,8 @@ std::string FieldCodec<Gradient>::Read(const Json& j, Gradient& v, FieldReader&)
         if (j.contains("alphaKeys")) {
             if (!j["alphaKeys"].is_array()) return "alphaKeys must be a list";
             for (auto& k : j["alphaKeys"]) {
-                if (!k.is_object() || !k.contains("alpha") || !k["alpha"].is_number() || !k.contains("time") ||
-                    !k["time"].is_number())
+                if (!k.is_object() || !k.contains("alpha") || !k["alpha"].is_number() ||
+                    !k.contains("time") || !k["time"].is_number())
                     return "an alpha key needs a numeric \"alpha\" and \"time\"";
                 ak.push_back({k["alpha"].get<float>(), k["time"].get<float>()});
             }
@@ -98,7 +100,8 @@ Json FieldCodec<Gradient>::Write(const Gradient& v) {
     for (auto& k : v.ColorKeys())
         out["colorKeys"].push_back({{"time", k.time}, {"color", {k.color.r, k.color.g, k.color.b}}});
     out["alphaKeys"] = Json::array();
-    for (auto& k : v.AlphaKeys()) out["alphaKeys"].push_back({{"time", k.time}, {"alpha", k.alpha}});
+    for (auto& k : v.AlphaKeys())
+        out["alphaKeys"].push_back({{"time", k.time}, {"alpha", k.alpha}});
     return out;
 }
 

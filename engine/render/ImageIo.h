@@ -13,10 +13,12 @@ namespace Engine {
 
 /// Writes RGBA pixels given bottom row first (as GL reads them) as a PNG, top row first.
 /// False (logged) when the file cannot be written.
-bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp);
+bool WritePng(const std::filesystem::path& path, int width, int height,
+              const std::vector<uint8_t>& rgbaBottomUp);
 
 /// Decodes a PNG (or any image stb reads) to RGBA rows bottom to top. False when it is not an image.
-bool DecodeImage(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<uint8_t>& rgbaBottomUp);
+bool DecodeImage(const std::vector<unsigned char>& bytes, int& width, int& height,
+                 std::vector<uint8_t>& rgbaBottomUp);
 
 /// A texture from image bytes: sRGB colour, bilinear, clamped. Null (logged with `name`) when the
 /// bytes are not an image.

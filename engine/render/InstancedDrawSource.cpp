@@ -12,10 +12,18 @@ detail::Registry<InstancedDrawSource>& Sources() {
 }
 } // namespace
 
-InstancedDrawSource::~InstancedDrawSource() { UnregisterSource(); }
+InstancedDrawSource::~InstancedDrawSource() {
+    UnregisterSource();
+}
 
-const std::vector<InstancedDrawSource*>& InstancedDrawSource::All() { return Sources().Items(); }
-void InstancedDrawSource::RegisterSource() { Sources().Add(this, sourceSlot_); }
-void InstancedDrawSource::UnregisterSource() { Sources().Remove(sourceSlot_); }
+const std::vector<InstancedDrawSource*>& InstancedDrawSource::All() {
+    return Sources().Items();
+}
+void InstancedDrawSource::RegisterSource() {
+    Sources().Add(this, sourceSlot_);
+}
+void InstancedDrawSource::UnregisterSource() {
+    Sources().Remove(sourceSlot_);
+}
 
 } // namespace Engine

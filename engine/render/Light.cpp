@@ -16,16 +16,24 @@ std::vector<Light*>& Lights() {
 } // namespace
 
 void Light::DeclareType(TypeBuilder<Light>& t) {
-    t.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambientColor", &Light::ambientColor);
+    t.Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("ambientColor", &Light::ambientColor);
 }
 
-Light::~Light() { std::erase(Lights(), this); }
+Light::~Light() {
+    std::erase(Lights(), this);
+}
 void Light::OnEnable() {
     if (std::find(Lights().begin(), Lights().end(), this) == Lights().end()) Lights().push_back(this);
 }
-void Light::OnDisable() { std::erase(Lights(), this); }
+void Light::OnDisable() {
+    std::erase(Lights(), this);
+}
 
-Light* Light::Active() { return Lights().empty() ? nullptr : Lights().front(); }
+Light* Light::Active() {
+    return Lights().empty() ? nullptr : Lights().front();
+}
 
 void Light::Publish() const {
     Vec3 dir = GetNode() ? GetNode()->Forward() : Vec3{0, -1, 0};

@@ -23,8 +23,9 @@ uint64_t FloatBits(float f) {
 Material::Material(std::shared_ptr<Engine::Shader> shader) : shader_(std::move(shader)) {}
 
 Material::Material(const Material& other)
-    : shader_(other.shader_), color_(other.color_), mainTexture_(other.mainTexture_), mainOffset_(other.mainOffset_),
-      renderQueue_(other.renderQueue_), floats_(other.floats_), vectors_(other.vectors_), textures_(other.textures_) {}
+    : shader_(other.shader_), color_(other.color_), mainTexture_(other.mainTexture_),
+      mainOffset_(other.mainOffset_), renderQueue_(other.renderQueue_), floats_(other.floats_),
+      vectors_(other.vectors_), textures_(other.textures_) {}
 
 Material& Material::operator=(const Material& other) {
     if (this == &other) return *this;
@@ -121,10 +122,12 @@ uint64_t Material::StateHash() const {
     h = Mix(h, reinterpret_cast<uintptr_t>(mainTexture_.get()));
     h = Mix(h, static_cast<uint64_t>(renderQueue_ + 1));
     std::hash<std::string> hs;
-    for (auto& [k, v] : floats_) h = Mix(Mix(h, hs(k)), FloatBits(v));
+    for (auto& [k, v] : floats_)
+        h = Mix(Mix(h, hs(k)), FloatBits(v));
     for (auto& [k, v] : vectors_)
         h = Mix(Mix(Mix(Mix(Mix(h, hs(k)), FloatBits(v.x)), FloatBits(v.y)), FloatBits(v.z)), FloatBits(v.w));
-    for (auto& [k, v] : textures_) h = Mix(Mix(h, hs(k)), reinterpret_cast<uintptr_t>(v.get()));
+    for (auto& [k, v] : textures_)
+        h = Mix(Mix(h, hs(k)), reinterpret_cast<uintptr_t>(v.get()));
     hash_ = h;
     hashVersion_ = stateVersion_;
     return h;
@@ -132,7 +135,8 @@ uint64_t Material::StateHash() const {
 
 bool Material::SameState(const Material& a, const Material& b) {
     if (&a == &b) return true;
-    if (a.shader_ != b.shader_ || a.mainTexture_ != b.mainTexture_ || a.renderQueue_ != b.renderQueue_) return false;
+    if (a.shader_ != b.shader_ || a.mainTexture_ != b.mainTexture_ || a.renderQueue_ != b.renderQueue_)
+        return false;
     if (a.floats_ != b.floats_ || a.textures_ != b.textures_) return false;
     if (a.vectors_.size() != b.vectors_.size()) return false;
     for (auto ia = a.vectors_.begin(), ib = b.vectors_.begin(); ia != a.vectors_.end(); ++ia, ++ib)

@@ -25,7 +25,9 @@ public:
         return std::make_shared<Material>(std::move(shader));
     }
     /// A new material with the same shader and values.
-    static std::shared_ptr<Material> Copy(const Material& source) { return std::make_shared<Material>(source); }
+    static std::shared_ptr<Material> Copy(const Material& source) {
+        return std::make_shared<Material>(source);
+    }
 
     const std::shared_ptr<Engine::Shader>& GetShader() const { return shader_; }
     void SetShader(std::shared_ptr<Engine::Shader> shader);

@@ -18,9 +18,9 @@
 // Lit and shadowed like the level: "Shaders/VoxelLit" (depth shadow caster) or
 // "Shaders/VoxelLitSimpleShadow" (colour shadow caster). Unlit: "Shaders/Unlit", and with alpha
 // "Shaders/UnlitTransparent" (Materials/Glow): the shadow cameras draw whatever their culling
-// mask holds, so put glows on a layer outside it (Effect, 9) to keep them from casting. A file that is not a JSON object or whose shader cannot be loaded
-// gives no material (logged, naming the file); a bad value of any other key is logged and left at
-// its default; unknown keys are warned about.
+// mask holds, so put glows on a layer outside it (Effect, 9) to keep them from casting. A file that is not a
+// JSON object or whose shader cannot be loaded gives no material (logged, naming the file); a bad value of
+// any other key is logged and left at its default; unknown keys are warned about.
 #pragma once
 
 #include "engine/render/Material.h"
@@ -36,7 +36,8 @@ class AssetStore;
 constexpr const char* MATERIAL_FOLDER = "Materials/";
 
 /// A material from the text of a material file; `path` names it in the log. Null when unusable.
-std::shared_ptr<Material> ParseMaterialAsset(AssetStore& store, const std::string& path, const std::string& text);
+std::shared_ptr<Material> ParseMaterialAsset(AssetStore& store, const std::string& path,
+                                             const std::string& text);
 
 /// Lets the asset store load Material assets (".json").
 void RegisterMaterialLoader(AssetStore& store);

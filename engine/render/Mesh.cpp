@@ -123,8 +123,9 @@ void Mesh::SetColors(std::vector<Color> colors) {
 
 void Mesh::SetTriangles(std::vector<uint32_t> indices) {
     if (indices.size() % 3 != 0) {
-        Log::Error(Str("Mesh triangles: ", indices.size(), " indices is not a whole number of triangles; the last ",
-                       indices.size() % 3, " dropped"));
+        Log::Error(Str("Mesh triangles: ", indices.size(),
+                       " indices is not a whole number of triangles; the last ", indices.size() % 3,
+                       " dropped"));
         indices.resize(indices.size() - indices.size() % 3);
     }
     for (uint32_t i : indices) {
@@ -184,8 +185,10 @@ const std::shared_ptr<const MeshGeometry>& Mesh::Geometry() const {
                 uniform = false;
                 break;
             }
-        if (uniform) uvOffset_ = uv_[0];
-        else g->uv = uv_;
+        if (uniform)
+            uvOffset_ = uv_[0];
+        else
+            g->uv = uv_;
     }
     g->indices = indices_;
     uint64_t h = 1469598103934665603ull;

@@ -21,8 +21,10 @@ detail::Registry<MeshRenderer>& MeshRenderer::UnsettledList() {
 
 void FirstMaterialSlot::Set(std::shared_ptr<Material> material) {
     if (!materials_) return;
-    if (materials_->empty()) materials_->push_back(std::move(material));
-    else (*materials_)[0] = std::move(material);
+    if (materials_->empty())
+        materials_->push_back(std::move(material));
+    else
+        (*materials_)[0] = std::move(material);
 }
 
 void MeshRenderer::DeclareType(TypeBuilder<MeshRenderer>& t) {
@@ -58,11 +60,15 @@ void MeshRenderer::Unsettle() {
     UnsettledList().Add(this, unsettledSlot_);
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers().Items(); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() {
+    return Renderers().Items();
+}
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    if (materials_.empty()) materials_.push_back(std::move(material));
-    else materials_[0] = std::move(material);
+    if (materials_.empty())
+        materials_.push_back(std::move(material));
+    else
+        materials_[0] = std::move(material);
     ownMaterials_ = false;
     Unsettle();
 }

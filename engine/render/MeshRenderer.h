@@ -61,7 +61,8 @@ private:
 /// The layout field "material" of a renderer: reading it sets the renderer's first material.
 class FirstMaterialSlot {
 public:
-    explicit FirstMaterialSlot(std::vector<std::shared_ptr<Material>>* materials = nullptr) : materials_(materials) {}
+    explicit FirstMaterialSlot(std::vector<std::shared_ptr<Material>>* materials = nullptr)
+        : materials_(materials) {}
     FirstMaterialSlot(const FirstMaterialSlot&) = delete;
     FirstMaterialSlot& operator=(const FirstMaterialSlot&) = delete;
     void Set(std::shared_ptr<Material> material);
@@ -122,14 +123,14 @@ public:
     /// and reused by the others; the world box is recomputed only when the node moved or the
     /// mesh changed since it was last worked out.
     struct DrawState {
-        uint64_t frame = 0;            ///< the frame it is for
-        const Mesh* mesh = nullptr;    ///< null: nothing to draw this frame
+        uint64_t frame = 0;         ///< the frame it is for
+        const Mesh* mesh = nullptr; ///< null: nothing to draw this frame
         const MeshGeometry* geometry = nullptr;
         const World* world = nullptr;
         uint64_t transformVersion = 0; ///< of the node, when the box was made
         uint64_t meshVersion = 0;
-        uint64_t filterChanges = 0;    ///< MeshFilter::Changes() when the mesh was looked up
-        Bounds bounds;                 ///< world-space box of the mesh
+        uint64_t filterChanges = 0; ///< MeshFilter::Changes() when the mesh was looked up
+        Bounds bounds;              ///< world-space box of the mesh
         Vec2 uvBase;
         int layer = 0;
     };

@@ -23,17 +23,19 @@ void RegisterRenderComponents() {
 }
 
 void RegisterRenderAssetLoaders(AssetStore& store) {
-    store.RegisterLoader<Shader>({".glsl"}, [](AssetStore& s, const std::string& path, const std::filesystem::path&) {
-        auto source = LoadShaderSource(s, path);
-        if (!source) return std::shared_ptr<Shader>();
-        std::string name = path.rfind("Shaders/", 0) == 0 ? path.substr(8) : path;
-        return Shader::FromSource(name, *source);
-    });
-    store.RegisterLoader<Texture>({".png", ""}, [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
-        auto bytes = AssetStore::ReadFile(file);
-        if (!bytes) return std::shared_ptr<Texture>();
-        return LoadTexture(path, std::vector<unsigned char>(bytes->begin(), bytes->end()));
-    });
+    store.RegisterLoader<Shader>(
+        {".glsl"}, [](AssetStore& s, const std::string& path, const std::filesystem::path&) {
+            auto source = LoadShaderSource(s, path);
+            if (!source) return std::shared_ptr<Shader>();
+            std::string name = path.rfind("Shaders/", 0) == 0 ? path.substr(8) : path;
+            return Shader::FromSource(name, *source);
+        });
+    store.RegisterLoader<Texture>(
+        {".png", ""}, [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
+            auto bytes = AssetStore::ReadFile(file);
+            if (!bytes) return std::shared_ptr<Texture>();
+            return LoadTexture(path, std::vector<unsigned char>(bytes->begin(), bytes->end()));
+        });
     RegisterMaterialLoader(store);
 }
 

@@ -58,7 +58,8 @@ void RenderSetup::InstallRenderer(AssetStore* assets) {
     if (renderer_) return;
     if (!assets) assets = loop_.GetSystem<AssetStore>();
     if (!assets) {
-        Log::Warning(Str("Renderer: the loop has no asset store; adding one for ", options_.assetsRoot.string()));
+        Log::Warning(
+            Str("Renderer: the loop has no asset store; adding one for ", options_.assetsRoot.string()));
         assets = loop_.AddSystem(std::make_unique<AssetStore>(options_.assetsRoot));
     }
     RegisterRenderAssetLoaders(*assets);
@@ -78,13 +79,17 @@ bool RenderSetup::Capture(const std::filesystem::path& path) {
     return renderer_->Capture(path);
 }
 
-FrameStats RenderSetup::LastFrameStats() const { return renderer_ ? renderer_->LastFrameStats() : FrameStats{}; }
+FrameStats RenderSetup::LastFrameStats() const {
+    return renderer_ ? renderer_->LastFrameStats() : FrameStats{};
+}
 
 const std::vector<FrameStats>& RenderSetup::History() const {
     static const std::vector<FrameStats> none;
     return renderer_ ? renderer_->History() : none;
 }
 
-FrameStats RenderSetup::MedianStats() const { return renderer_ ? renderer_->MedianStats() : FrameStats{}; }
+FrameStats RenderSetup::MedianStats() const {
+    return renderer_ ? renderer_->MedianStats() : FrameStats{};
+}
 
 } // namespace Engine

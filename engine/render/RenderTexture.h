@@ -18,7 +18,7 @@ struct RenderTextureDesc {
     int height = 256;
     int depthBits = 24; ///< 0, 16 or 24 (depth buffer; for the Depth format, the depth precision)
     RenderTextureFormat format = RenderTextureFormat::ARGB32;
-    bool srgb = false;  ///< colour stored as sRGB (false: linear, no conversion)
+    bool srgb = false; ///< colour stored as sRGB (false: linear, no conversion)
     TextureWrap wrap = TextureWrap::Clamp;
     TextureFilter filter = TextureFilter::Bilinear;
     bool useMipMap = false;

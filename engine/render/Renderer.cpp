@@ -25,7 +25,9 @@ namespace {
 constexpr size_t HISTORY_LIMIT = 1u << 16;
 constexpr double TIME_WRAP = 1000.0;
 
-uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+uint64_t Mix(uint64_t h, uint64_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
 
 template <typename T> T MedianOf(std::vector<T> v) {
     if (v.empty()) return T{};
@@ -39,7 +41,8 @@ template <typename T> void EachHook(Camera& camera, T&& fn) {
     if (!node) return;
     // A hook may add components; walk a snapshot.
     std::vector<Component*> comps;
-    for (const auto& c : node->Components()) comps.push_back(c.get());
+    for (const auto& c : node->Components())
+        comps.push_back(c.get());
     for (Component* c : comps) {
         if (!c->IsCreated() || c->IsDestroying()) continue;
         if (auto* h = dynamic_cast<CameraRenderHook*>(c)) fn(*h);
@@ -92,7 +95,8 @@ bool RenderSystem::Capture(const std::filesystem::path& path) {
         Log::Error(Str("Screenshot '", path.string(), "' not taken: the screen could not be read"));
         return false;
     }
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255; // a screenshot is opaque
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255; // a screenshot is opaque
     if (!WritePng(path, w, h, rgba)) return false;
     Log::Info(Str("Screenshot written to ", path.string(), " (", w, " x ", h, ")"));
     return true;
@@ -112,13 +116,16 @@ FrameStats RenderSystem::DrawFrame() {
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::AllCameras())
         if (c->IsActiveAndEnabled() && c->GetNode()->GetWorld() == &world_) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
-    for (Camera* c : cameras) DrawCamera(*c, stats);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+    for (Camera* c : cameras)
+        DrawCamera(*c, stats);
     DrawUiLayers(stats);
     return stats;
 }
 
-int RenderSystem::BatchFor(const Shader* shader, const Material& material, const MeshGeometry* geometry, int queue) {
+int RenderSystem::BatchFor(const Shader* shader, const Material& material, const MeshGeometry* geometry,
+                           int queue) {
     uint64_t key = Mix(Mix(Mix(geometry->id, reinterpret_cast<uintptr_t>(shader)), material.StateHash()),
                        static_cast<uint64_t>(queue));
     for (;;) {
@@ -136,7 +143,8 @@ int RenderSystem::BatchFor(const Shader* shader, const Material& material, const
             return index;
         }
         const Batch& b = batches_[static_cast<size_t>(it->second)];
-        if (b.geometry == geometry && b.shader == shader && b.queue == queue && Material::SameState(*b.material, material))
+        if (b.geometry == geometry && b.shader == shader && b.queue == queue &&
+            Material::SameState(*b.material, material))
             return it->second;
         ++key; // a different state under the same hash: probe on
     }
@@ -241,7 +249,8 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
         const Batch& y = batches_[static_cast<size_t>(b)];
         if (x.queue != y.queue) return x.queue < y.queue;
         if (x.shader != y.shader) return x.shader < y.shader;
-        if (x.material->StateHash() != y.material->StateHash()) return x.material->StateHash() < y.material->StateHash();
+        if (x.material->StateHash() != y.material->StateHash())
+            return x.material->StateHash() < y.material->StateHash();
         return x.geometry->id < y.geometry->id;
     });
     for (int i : order_) {
@@ -251,17 +260,18 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
     }
 
     // Transparent objects far to near; neighbours of one batch still share a call.
-    std::stable_sort(transparent_.begin(), transparent_.end(), [](const TransparentItem& a, const TransparentItem& b) {
-        return a.depth > b.depth;
-    });
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
     transparentData_.clear();
-    for (const auto& t : transparent_) transparentData_.push_back(t.data);
+    for (const auto& t : transparent_)
+        transparentData_.push_back(t.data);
     for (size_t i = 0; i < transparent_.size();) {
         size_t j = i + 1;
-        while (j < transparent_.size() && transparent_[j].batch == transparent_[i].batch) ++j;
+        while (j < transparent_.size() && transparent_[j].batch == transparent_[i].batch)
+            ++j;
         const Batch& b = batches_[static_cast<size_t>(transparent_[i].batch)];
-        pass_.batches.push_back({b.shader, b.material, b.geometry, transparentData_.data() + i,
-                                 static_cast<uint32_t>(j - i)});
+        pass_.batches.push_back(
+            {b.shader, b.material, b.geometry, transparentData_.data() + i, static_cast<uint32_t>(j - i)});
         i = j;
     }
 
@@ -315,7 +325,8 @@ void RenderSystem::DrawUiLayers(FrameStats& stats) {
             if (c->IsActiveAndEnabled() && !c->TargetTexture() && c->GetNode()->GetWorld() == &world_)
                 if (!worldCamera || c->Depth() >= worldCamera->Depth()) worldCamera = c;
     }
-    Mat4 worldVP = worldCamera ? worldCamera->ProjectionMatrix() * worldCamera->WorldToCameraMatrix() : Mat4{};
+    Mat4 worldVP =
+        worldCamera ? worldCamera->ProjectionMatrix() * worldCamera->WorldToCameraMatrix() : Mat4{};
 
     const int w = Screen::Width(), h = Screen::Height();
     const Mat4 screenVP = Mat4::Ortho(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1);
@@ -362,6 +373,8 @@ public:
 };
 } // namespace
 
-std::unique_ptr<RenderBackend> CreateNullBackend() { return std::make_unique<NullBackend>(); }
+std::unique_ptr<RenderBackend> CreateNullBackend() {
+    return std::make_unique<NullBackend>();
+}
 
 } // namespace Engine

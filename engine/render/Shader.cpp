@@ -20,7 +20,8 @@ ShaderGlobals& GlobalStore() {
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -73,14 +74,19 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
         ++lineNo;
         auto w = Words(line);
         if (w.size() >= 2 && w[0] == "#pragma" && w[1] == "vorn") {
-            auto bad = [&] { Log::Error(Str("Shader '", name, "' line ", lineNo, ": unknown pragma '", line, "' ignored")); };
+            auto bad = [&] {
+                Log::Error(Str("Shader '", name, "' line ", lineNo, ": unknown pragma '", line, "' ignored"));
+            };
             std::string key = w.size() > 2 ? w[2] : "";
             std::string val = w.size() > 3 ? w[3] : "";
             ShaderState& st = shader->state_;
             if (key == "queue" && w.size() == 4) {
-                if (val == "background") st.queue = QUEUE_BACKGROUND;
-                else if (val == "geometry") st.queue = QUEUE_GEOMETRY;
-                else if (val == "transparent") st.queue = QUEUE_TRANSPARENT;
+                if (val == "background")
+                    st.queue = QUEUE_BACKGROUND;
+                else if (val == "geometry")
+                    st.queue = QUEUE_GEOMETRY;
+                else if (val == "transparent")
+                    st.queue = QUEUE_TRANSPARENT;
                 else {
                     try {
                         st.queue = std::stoi(val);
@@ -101,7 +107,8 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
             } else if (key == "default" && w.size() >= 5 && w.size() <= 8) {
                 std::vector<float> v;
                 try {
-                    for (size_t i = 4; i < w.size(); ++i) v.push_back(std::stof(w[i]));
+                    for (size_t i = 4; i < w.size(); ++i)
+                        v.push_back(std::stof(w[i]));
                     shader->defaults_[val] = v;
                 } catch (...) {
                     bad();
@@ -137,9 +144,15 @@ const std::vector<float>* Shader::Default(const std::string& uniform) const {
     return it == defaults_.end() ? nullptr : &it->second;
 }
 
-void Shader::SetGlobalFloat(const std::string& name, float value) { GlobalStore().floats[name] = value; }
-void Shader::SetGlobalVector(const std::string& name, Vec4 value) { GlobalStore().vectors[name] = value; }
-void Shader::SetGlobalMatrix(const std::string& name, const Mat4& value) { GlobalStore().matrices[name] = value; }
+void Shader::SetGlobalFloat(const std::string& name, float value) {
+    GlobalStore().floats[name] = value;
+}
+void Shader::SetGlobalVector(const std::string& name, Vec4 value) {
+    GlobalStore().vectors[name] = value;
+}
+void Shader::SetGlobalMatrix(const std::string& name, const Mat4& value) {
+    GlobalStore().matrices[name] = value;
+}
 void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> texture) {
     GlobalStore().textures[name] = std::move(texture);
 }
@@ -168,7 +181,11 @@ std::shared_ptr<Texture> Shader::GetGlobalTexture(const std::string& name) {
     return it == g.end() ? nullptr : it->second;
 }
 
-void Shader::ClearGlobals() { GlobalStore() = {}; }
-const ShaderGlobals& Shader::Globals() { return GlobalStore(); }
+void Shader::ClearGlobals() {
+    GlobalStore() = {};
+}
+const ShaderGlobals& Shader::Globals() {
+    return GlobalStore();
+}
 
 } // namespace Engine

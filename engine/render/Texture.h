@@ -19,7 +19,7 @@ struct TextureDesc {
     int height = 1;
     TextureFilter filter = TextureFilter::Bilinear;
     TextureWrap wrap = TextureWrap::Clamp;
-    bool srgb = true;     ///< colour data in sRGB (false: linear data, e.g. masks, shadow maps)
+    bool srgb = true; ///< colour data in sRGB (false: linear data, e.g. masks, shadow maps)
     bool mipmaps = false;
     TextureFormat format = TextureFormat::Rgba8;
     /// The sampled side of a render texture: no CPU pixels, the backend renders into it.

@@ -17,11 +17,14 @@ void UiLayers::Add(UiLayer* layer) {
     if (std::find(l.begin(), l.end(), layer) == l.end()) l.push_back(layer);
 }
 
-void UiLayers::Remove(UiLayer* layer) { std::erase(Layers(), layer); }
+void UiLayers::Remove(UiLayer* layer) {
+    std::erase(Layers(), layer);
+}
 
 std::vector<UiLayer*> UiLayers::Sorted() {
     auto l = Layers();
-    std::stable_sort(l.begin(), l.end(), [](UiLayer* a, UiLayer* b) { return a->SortOrder() < b->SortOrder(); });
+    std::stable_sort(l.begin(), l.end(),
+                     [](UiLayer* a, UiLayer* b) { return a->SortOrder() < b->SortOrder(); });
     return l;
 }
 

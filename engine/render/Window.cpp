@@ -9,7 +9,8 @@
 namespace Engine {
 
 namespace {
-bool TryContext(const WindowOptions& o, bool es, SDL_Window*& window, SDL_GLContext& context, std::string& error) {
+bool TryContext(const WindowOptions& o, bool es, SDL_Window*& window, SDL_GLContext& context,
+                std::string& error) {
     SDL_GL_ResetAttributes();
     if (es) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -27,7 +28,8 @@ bool TryContext(const WindowOptions& o, bool es, SDL_Window*& window, SDL_GLCont
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!o.headless) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
-    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                              o.height, flags);
     if (!window) {
         error += Str(es ? "GL ES 3.0" : "GL 3.3 core", ": window: ", SDL_GetError(), "; ");
         return false;
@@ -86,12 +88,20 @@ SdlWindow::~SdlWindow() {
     if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-uint32_t SdlWindow::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+uint32_t SdlWindow::Id() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
 
-void SdlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void SdlWindow::DrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
-void SdlWindow::MakeCurrent() const { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void SdlWindow::MakeCurrent() const {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
 
-void SdlWindow::Swap() const { SDL_GL_SwapWindow(window_); }
+void SdlWindow::Swap() const {
+    SDL_GL_SwapWindow(window_);
+}
 
 } // namespace Engine

@@ -1,8 +1,8 @@
 // Layout parsing and instantiation.
 #include "engine/scene/Layout.h"
 
-#include "engine/core/Assert.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/core/Assert.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignal.h"
@@ -56,13 +56,15 @@ struct BuildContext {
 /// One pass over one layout file: its ids, its deferred references, its errors.
 class BuildPass : public FieldReader {
 public:
-    BuildPass(World& world, AssetStore* assets, const Layout& layout, BuildContext& context, int depth, int baseLevel)
-        : world_(world), assets_(assets), layout_(layout), context_(context), depth_(depth), baseLevel_(baseLevel) {}
+    BuildPass(World& world, AssetStore* assets, const Layout& layout, BuildContext& context, int depth,
+              int baseLevel)
+        : world_(world), assets_(assets), layout_(layout), context_(context), depth_(depth),
+          baseLevel_(baseLevel) {}
 
     /// Builds one node and its subtree under parent (or as a root of scene). Null once the build
     /// has been stopped.
-    Node* BuildNode(const Json& j, Node* parent, SceneInstance* scene, const std::string& parentPath, bool isTop,
-                    bool& wantedActive, int level = 0);
+    Node* BuildNode(const Json& j, Node* parent, SceneInstance* scene, const std::string& parentPath,
+                    bool isTop, bool& wantedActive, int level = 0);
     void ResolveReferences();
     int Errors() const { return errors_; }
 
@@ -115,35 +117,46 @@ private:
 };
 
 void BuildPass::ApplyNodeKeys(const Json& j, Node& node, const std::string& path) {
-    static const std::unordered_set<std::string> known = {"name", "id", "tag", "layer", "active", "position",
-                                                          "rotation", "scale", "components", "children", "template"};
+    static const std::unordered_set<std::string> known = {"name",       "id",       "tag",      "layer",
+                                                          "active",     "position", "rotation", "scale",
+                                                          "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) Error(path, Str("unknown key '", it.key(), "'"));
 
     if (j.contains("tag")) {
-        if (j["tag"].is_string()) node.SetTag(j["tag"].get<std::string>());
-        else Error(path, "\"tag\" must be a string");
+        if (j["tag"].is_string())
+            node.SetTag(j["tag"].get<std::string>());
+        else
+            Error(path, "\"tag\" must be a string");
     }
     if (j.contains("layer")) {
         if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() < 32)
             node.SetLayer(j["layer"].get<int>());
-        else Error(path, "\"layer\" must be an integer from 0 to 31");
+        else
+            Error(path, "\"layer\" must be an integer from 0 to 31");
     }
     Vec3 v;
     if (j.contains("position")) {
-        if (auto e = detail::ReadFloats(j["position"], &v.x, 3); e.empty()) node.SetLocalPosition(v);
-        else Error(path, "\"position\": " + e);
+        if (auto e = detail::ReadFloats(j["position"], &v.x, 3); e.empty())
+            node.SetLocalPosition(v);
+        else
+            Error(path, "\"position\": " + e);
     }
     if (j.contains("rotation")) {
-        if (auto e = detail::ReadFloats(j["rotation"], &v.x, 3); e.empty()) node.SetLocalEulerAngles(v);
-        else Error(path, "\"rotation\": " + e);
+        if (auto e = detail::ReadFloats(j["rotation"], &v.x, 3); e.empty())
+            node.SetLocalEulerAngles(v);
+        else
+            Error(path, "\"rotation\": " + e);
     }
     if (j.contains("scale")) {
-        if (auto e = detail::ReadFloats(j["scale"], &v.x, 3); e.empty()) node.SetLocalScale(v);
-        else Error(path, "\"scale\": " + e);
+        if (auto e = detail::ReadFloats(j["scale"], &v.x, 3); e.empty())
+            node.SetLocalScale(v);
+        else
+            Error(path, "\"scale\": " + e);
     }
     if (j.contains("id")) {
-        if (!j["id"].is_string()) Error(path, "\"id\" must be a string");
+        if (!j["id"].is_string())
+            Error(path, "\"id\" must be a string");
         else if (!nodesById_.emplace(j["id"].get<std::string>(), Handle<Node>(&node)).second)
             Error(path, Str("id '", j["id"].get<std::string>(), "' is used twice"));
     }
@@ -171,14 +184,17 @@ void BuildPass::AddComponents(const Json& list, Node& node, const std::string& p
             const std::string& key = it.key();
             if (key == "type") continue;
             if (key == "id") {
-                if (!it->is_string()) Error(path, "component \"id\" must be a string");
+                if (!it->is_string())
+                    Error(path, "component \"id\" must be a string");
                 else if (!compsById_.emplace(it->get<std::string>(), Handle<Component>(c)).second)
                     Error(path, Str("id '", it->get<std::string>(), "' is used twice"));
                 continue;
             }
             if (key == "enabled") {
-                if (it->is_boolean()) c->SetEnabled(it->get<bool>());
-                else Error(path, Str(typeName, ".enabled must be true or false"));
+                if (it->is_boolean())
+                    c->SetEnabled(it->get<bool>());
+                else
+                    Error(path, Str(typeName, ".enabled must be true or false"));
                 continue;
             }
             const FieldInfo* field = type->Field(key);
@@ -232,14 +248,18 @@ Node* BuildPass::BuildNode(const Json& j, Node* parent, SceneInstance* scene, co
         std::shared_ptr<Layout> tmpl;
         bool attempted = false;
         const auto& includes = context_.includes;
-        if (tpath.empty()) Error(path, "\"template\" must be an asset path");
+        if (tpath.empty())
+            Error(path, "\"template\" must be an asset path");
         else if (std::find(includes.begin(), includes.end(), tpath) != includes.end()) {
             std::string chain;
-            for (const auto& include : includes) chain += include + " -> ";
+            for (const auto& include : includes)
+                chain += include + " -> ";
             Stop(path, Str("template cycle: ", chain, tpath));
             return nullptr;
-        } else if (depth_ >= MAX_TEMPLATE_DEPTH) Error(path, Str("templates nest deeper than ", MAX_TEMPLATE_DEPTH));
-        else if (!assets_) Error(path, "templates need an asset store");
+        } else if (depth_ >= MAX_TEMPLATE_DEPTH)
+            Error(path, Str("templates nest deeper than ", MAX_TEMPLATE_DEPTH));
+        else if (!assets_)
+            Error(path, "templates need an asset store");
         else {
             attempted = true;
             // Quiet: the line below says which node wanted which template; a template that
@@ -270,7 +290,8 @@ Node* BuildPass::BuildNode(const Json& j, Node* parent, SceneInstance* scene, co
     ApplyNodeKeys(j, *node, path);
     if (j.contains("components")) AddComponents(j["components"], *node, path);
     if (j.contains("children")) {
-        if (!j["children"].is_array()) Error(path, "\"children\" must be a list");
+        if (!j["children"].is_array())
+            Error(path, "\"children\" must be a list");
         else
             for (const auto& cj : j["children"]) {
                 if (context_.stopped) break;
@@ -280,8 +301,10 @@ Node* BuildPass::BuildNode(const Json& j, Node* parent, SceneInstance* scene, co
     }
     wantedActive = templateActive;
     if (j.contains("active")) {
-        if (j["active"].is_boolean()) wantedActive = j["active"].get<bool>();
-        else Error(path, "\"active\" must be true or false");
+        if (j["active"].is_boolean())
+            wantedActive = j["active"].get<bool>();
+        else
+            Error(path, "\"active\" must be true or false");
     }
     if (!isTop) node->SetActive(wantedActive); // inside an inactive subtree: no hooks yet
     return node;
@@ -326,7 +349,8 @@ InstantiateResult BuildRoots(World& world, AssetStore* assets, const Layout& lay
     }
     pass.ResolveReferences();
     result.errors = pass.Errors();
-    for (auto& [node, active] : built) node->SetActive(active);
+    for (auto& [node, active] : built)
+        node->SetActive(active);
     return result;
 }
 
@@ -368,14 +392,15 @@ Node* Instantiate(const Layout& layout, Node* parent) {
 }
 
 void RegisterLayoutLoader(AssetStore& store) {
-    store.RegisterLoader<Layout>({".json", ""}, [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
-        auto text = AssetStore::ReadFile(file);
-        if (!text) return std::shared_ptr<Layout>();
-        std::string error;
-        auto layout = Layout::Parse(path, *text, error);
-        if (!layout) Log::Error(Str("Layout '", path, "': ", error));
-        return layout;
-    });
+    store.RegisterLoader<Layout>({".json", ""},
+                                 [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
+                                     auto text = AssetStore::ReadFile(file);
+                                     if (!text) return std::shared_ptr<Layout>();
+                                     std::string error;
+                                     auto layout = Layout::Parse(path, *text, error);
+                                     if (!layout) Log::Error(Str("Layout '", path, "': ", error));
+                                     return layout;
+                                 });
 }
 
 } // namespace Engine

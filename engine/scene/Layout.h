@@ -43,7 +43,8 @@ inline constexpr std::size_t MAX_LAYOUT_NODES = 200000;
 class Layout {
 public:
     /// Parses layout text; null with `error` set when it is not a layout.
-    static std::shared_ptr<Layout> Parse(const std::string& path, const std::string& text, std::string& error);
+    static std::shared_ptr<Layout> Parse(const std::string& path, const std::string& text,
+                                         std::string& error);
     const std::string& Path() const { return path_; }
     const Json& Root() const { return root_; }
     size_t RootNodeCount() const { return root_["nodes"].size(); }

@@ -32,8 +32,10 @@ void SceneLoader::LoadSceneAsync(const std::string& name, LoadedHandler onLoaded
         parse = std::async(std::launch::async, [path, f = *file]() {
             Parsed out;
             auto text = AssetStore::ReadFile(f);
-            if (!text) out.error = "could not read " + f.string();
-            else out.layout = Layout::Parse(path, *text, out.error);
+            if (!text)
+                out.error = "could not read " + f.string();
+            else
+                out.layout = Layout::Parse(path, *text, out.error);
             return out;
         });
     }
@@ -65,7 +67,8 @@ SceneInstance* SceneLoader::Build(const std::string& name, const Layout& layout)
 void SceneLoader::Fail(const std::string& name, const std::string& error) {
     Log::Error(Str("Scene '", name, "' could not be loaded: ", error));
     auto handlers = failedHandlers_;
-    for (auto& [id, h] : handlers) h(name, error);
+    for (auto& [id, h] : handlers)
+        h(name, error);
 }
 
 void SceneLoader::BeginFrame() {
@@ -75,7 +78,8 @@ void SceneLoader::BeginFrame() {
     std::vector<std::pair<Pending, Parsed>> done;
     for (auto it = pending_.begin(); it != pending_.end();) {
         bool later = frame > it->requestFrame;
-        bool ready = later && (deterministic_ || it->parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        bool ready = later && (deterministic_ ||
+                               it->parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
         if (!ready) {
             ++it;
             continue;

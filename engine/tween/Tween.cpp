@@ -120,8 +120,10 @@ protected:
         } else {
             q = p >= 1.0f ? endQ_ : Quat::Slerp(startQ_, endQ_, p);
         }
-        if (local_) n->SetLocalRotation(q);
-        else n->SetRotation(q);
+        if (local_)
+            n->SetLocalRotation(q);
+        else
+            n->SetRotation(q);
     }
 
 private:
@@ -199,7 +201,8 @@ protected:
         }
         float f = p * static_cast<float>(offsets_.size() - 1);
         size_t i = static_cast<size_t>(f);
-        Vec3 o = Vec3::Lerp(offsets_[i], offsets_[std::min(i + 1, offsets_.size() - 1)], f - static_cast<float>(i));
+        Vec3 o = Vec3::Lerp(offsets_[i], offsets_[std::min(i + 1, offsets_.size() - 1)],
+                            f - static_cast<float>(i));
         n->SetLocalPosition(origin_ + o);
     }
 
@@ -232,12 +235,11 @@ TweenPtr MakeValue(std::function<V()> get, std::function<void(const V&)> set, V 
 template <typename V, typename Get, typename Set>
 TweenPtr MakeNodeTween(Node* node, V end, float duration, Get get, Set set) {
     Handle<Node> h(node);
-    auto tw = std::make_shared<ValueTween<V>>(
-        [h, get]() { return h ? get(*h.Get()) : V{}; },
-        [h, set](const V& v) {
-            if (h) set(*h.Get(), v);
-        },
-        end, duration);
+    auto tw = std::make_shared<ValueTween<V>>([h, get]() { return h ? get(*h.Get()) : V{}; },
+                                              [h, set](const V& v) {
+                                                  if (h) set(*h.Get(), v);
+                                              },
+                                              end, duration);
     tw->SetTarget(node);
     return Register(tw);
 }
@@ -255,7 +257,8 @@ TweenPtr Vector2(std::function<Vec2()> get, std::function<void(const Vec2&)> set
 TweenPtr Vector3(std::function<Vec3()> get, std::function<void(const Vec3&)> set, Vec3 end, float duration) {
     return MakeValue<Vec3>(std::move(get), std::move(set), end, duration);
 }
-TweenPtr ColorTo(std::function<Color()> get, std::function<void(const Color&)> set, Color end, float duration) {
+TweenPtr ColorTo(std::function<Color()> get, std::function<void(const Color&)> set, Color end,
+                 float duration) {
     return MakeValue<Color>(std::move(get), std::move(set), end, duration);
 }
 TweenPtr Value(float from, float to, float duration, std::function<void(float)> onValue) {
@@ -269,16 +272,19 @@ TweenPtr Value(float from, float to, float duration, std::function<void(float)> 
 }
 
 TweenPtr Move(Node* node, Vec3 target, float duration) {
-    return MakeNodeTween<Vec3>(node, target, duration, [](Node& n) { return n.Position(); },
-                               [](Node& n, const Vec3& v) { n.SetPosition(v); });
+    return MakeNodeTween<Vec3>(
+        node, target, duration, [](Node& n) { return n.Position(); },
+        [](Node& n, const Vec3& v) { n.SetPosition(v); });
 }
 TweenPtr LocalMove(Node* node, Vec3 target, float duration) {
-    return MakeNodeTween<Vec3>(node, target, duration, [](Node& n) { return n.LocalPosition(); },
-                               [](Node& n, const Vec3& v) { n.SetLocalPosition(v); });
+    return MakeNodeTween<Vec3>(
+        node, target, duration, [](Node& n) { return n.LocalPosition(); },
+        [](Node& n, const Vec3& v) { n.SetLocalPosition(v); });
 }
 TweenPtr Scale(Node* node, Vec3 scale, float duration) {
-    return MakeNodeTween<Vec3>(node, scale, duration, [](Node& n) { return n.LocalScale(); },
-                               [](Node& n, const Vec3& v) { n.SetLocalScale(v); });
+    return MakeNodeTween<Vec3>(
+        node, scale, duration, [](Node& n) { return n.LocalScale(); },
+        [](Node& n, const Vec3& v) { n.SetLocalScale(v); });
 }
 TweenPtr LocalRotate(Node* node, Vec3 euler, float duration, RotateMode mode) {
     return Register(std::make_shared<RotateTween>(node, euler, duration, mode, true));
@@ -289,7 +295,8 @@ TweenPtr Rotate(Node* node, Vec3 euler, float duration, RotateMode mode) {
 TweenPtr Jump(Node* node, Vec3 target, float power, int jumps, float duration) {
     return Register(std::make_shared<JumpTween>(node, target, power, jumps, duration));
 }
-TweenPtr ShakePosition(Node* node, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+TweenPtr ShakePosition(Node* node, float duration, float strength, int vibrato, float randomness,
+                       bool fadeOut) {
     return Register(std::make_shared<ShakeTween>(node, duration, strength, vibrato, randomness, fadeOut));
 }
 TweenPtr DelayedCall(float delay, std::function<void()> fn, bool realTime) {
@@ -326,7 +333,8 @@ void TweenManager::AfterUpdate() {
 void TweenManager::Update(float gameDelta, float realDelta) {
     // Callbacks may create or kill tweens: walk a snapshot.
     std::vector<TweenPtr> snapshot = tweens_;
-    for (auto& t : snapshot) t->Advance(t->RunsOnRealTime() ? realDelta : gameDelta);
+    for (auto& t : snapshot)
+        t->Advance(t->RunsOnRealTime() ? realDelta : gameDelta);
     std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive(); });
 }
 
@@ -344,11 +352,13 @@ int TweenManager::KillTweensOf(Object* target, bool complete) {
 }
 
 size_t TweenManager::ActiveCount() const {
-    return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->IsActive(); }));
+    return static_cast<size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->IsActive(); }));
 }
 
 void TweenManager::KillAll() {
-    for (auto& t : tweens_) t->Kill(false);
+    for (auto& t : tweens_)
+        t->Kill(false);
     tweens_.clear();
 }
 

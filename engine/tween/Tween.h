@@ -23,21 +23,49 @@ class Tween : public std::enable_shared_from_this<Tween> {
 public:
     virtual ~Tween() = default;
 
-    Tween& SetEase(Ease ease) { ease_ = ease; return *this; }
-    Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
+    Tween& SetEase(Ease ease) {
+        ease_ = ease;
+        return *this;
+    }
+    Tween& SetDelay(float seconds) {
+        delay_ = seconds;
+        return *this;
+    }
     /// loops: number of cycles, -1 for endless.
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops == 0 ? 1 : loops; loopType_ = type; return *this; }
-    Tween& SetTimeScale(float scale) { timeScale_ = scale; return *this; }
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        loops_ = loops == 0 ? 1 : loops;
+        loopType_ = type;
+        return *this;
+    }
+    Tween& SetTimeScale(float scale) {
+        timeScale_ = scale;
+        return *this;
+    }
     /// True: runs on real time, ignoring the game's time scale.
-    Tween& SetRealTime(bool realTime) { realTime_ = realTime; return *this; }
+    Tween& SetRealTime(bool realTime) {
+        realTime_ = realTime;
+        return *this;
+    }
     /// End value is taken relative to the start value.
-    Tween& SetRelative(bool relative = true) { relative_ = relative; return *this; }
+    Tween& SetRelative(bool relative = true) {
+        relative_ = relative;
+        return *this;
+    }
     /// The tween dies (without completing) when its target is destroyed.
     Tween& SetTarget(Object* target);
-    Tween& OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return *this; }
-    Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
+    Tween& OnUpdate(std::function<void()> fn) {
+        onUpdate_ = std::move(fn);
+        return *this;
+    }
+    Tween& OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return *this;
+    }
     /// Keep the tween alive after it completes (so it can be restarted).
-    Tween& SetAutoKill(bool autoKill) { autoKill_ = autoKill; return *this; }
+    Tween& SetAutoKill(bool autoKill) {
+        autoKill_ = autoKill;
+        return *this;
+    }
 
     void Pause() { paused_ = true; }
     void Play() { paused_ = false; }
@@ -105,7 +133,11 @@ public:
     ValueTween(std::function<V()> getter, std::function<void(const V&)> setter, V end, float duration)
         : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(end) {}
     /// Uses this start value instead of reading the getter.
-    ValueTween& From(V start) { start_ = start; fixedStart_ = true; return *this; }
+    ValueTween& From(V start) {
+        start_ = start;
+        fixedStart_ = true;
+        return *this;
+    }
 
 protected:
     void Begin() override {
@@ -154,7 +186,8 @@ namespace Tweens {
 TweenPtr Float(std::function<float()> get, std::function<void(const float&)> set, float end, float duration);
 TweenPtr Vector2(std::function<Vec2()> get, std::function<void(const Vec2&)> set, Vec2 end, float duration);
 TweenPtr Vector3(std::function<Vec3()> get, std::function<void(const Vec3&)> set, Vec3 end, float duration);
-TweenPtr ColorTo(std::function<Color()> get, std::function<void(const Color&)> set, Color end, float duration);
+TweenPtr ColorTo(std::function<Color()> get, std::function<void(const Color&)> set, Color end,
+                 float duration);
 /// Plain value from -> to, reported to onValue each update.
 TweenPtr Value(float from, float to, float duration, std::function<void(float)> onValue);
 

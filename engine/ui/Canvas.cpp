@@ -24,27 +24,38 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float match) {
 }
 
 float Canvas::ScaleFactor() const {
-    return ScaleFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}, referenceResolution,
-                    matchWidthOrHeight);
+    return ScaleFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())},
+                    referenceResolution, matchWidthOrHeight);
 }
 
-Vec2 Canvas::Size() const { return ScreenSizeInUnits(this); }
+Vec2 Canvas::Size() const {
+    return ScreenSizeInUnits(this);
+}
 
 Vec2 Canvas::ScreenSizeInUnits(const Canvas* canvas) {
-    Vec2 screen{static_cast<float>(std::max(0, Screen::Width())), static_cast<float>(std::max(0, Screen::Height()))};
+    Vec2 screen{static_cast<float>(std::max(0, Screen::Width())),
+                static_cast<float>(std::max(0, Screen::Height()))};
     return canvas ? screen / canvas->ScaleFactor() : screen;
 }
 
-UiFrame Canvas::FrameForSize(Vec2 size) { return UiFrame{UiRect{0, 0, size.x, size.y}, UiMatrix::Identity()}; }
+UiFrame Canvas::FrameForSize(Vec2 size) {
+    return UiFrame{UiRect{0, 0, size.x, size.y}, UiMatrix::Identity()};
+}
 
-bool Canvas::IsRootCanvas() const { return RectTransform::RootCanvasOf(*GetNode()) == this; }
+bool Canvas::IsRootCanvas() const {
+    return RectTransform::RootCanvasOf(*GetNode()) == this;
+}
 
 void Canvas::OnEnable() {
     UiLayers::Add(this);
     SyncLayerOrder();
 }
-void Canvas::OnDisable() { UiLayers::Remove(this); }
-void Canvas::OnDestroy() { UiLayers::Remove(this); }
+void Canvas::OnDisable() {
+    UiLayers::Remove(this);
+}
+void Canvas::OnDestroy() {
+    UiLayers::Remove(this);
+}
 
 namespace {
 
@@ -71,25 +82,31 @@ std::vector<Canvas*> CanvasLayersInOrder(bool rootsOnly) {
     std::vector<std::pair<Canvas*, std::vector<int>>> list;
     for (UiLayer* layer : UiLayers::Sorted())
         if (auto* c = dynamic_cast<Canvas*>(layer))
-            if (!rootsOnly || (c->IsActiveAndEnabled() && c->IsRootCanvas())) list.push_back({c, HierarchyKey(*c->GetNode())});
+            if (!rootsOnly || (c->IsActiveAndEnabled() && c->IsRootCanvas()))
+                list.push_back({c, HierarchyKey(*c->GetNode())});
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         if (a.first->sortOrder != b.first->sortOrder) return a.first->sortOrder < b.first->sortOrder;
         return a.second < b.second;
     });
     std::vector<Canvas*> out;
-    for (auto& [c, key] : list) out.push_back(c);
+    for (auto& [c, key] : list)
+        out.push_back(c);
     return out;
 }
 
 } // namespace
 
-std::vector<Canvas*> Canvas::RootCanvasesInOrder() { return CanvasLayersInOrder(true); }
+std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
+    return CanvasLayersInOrder(true);
+}
 
 void Canvas::SyncLayerOrder() {
     // The renderer sorts layers stably by sort order; re-adding in hierarchy order settles ties.
     auto all = CanvasLayersInOrder(false);
-    for (Canvas* c : all) UiLayers::Remove(c);
-    for (Canvas* c : all) UiLayers::Add(c);
+    for (Canvas* c : all)
+        UiLayers::Remove(c);
+    for (Canvas* c : all)
+        UiLayers::Add(c);
 }
 
 void Canvas::Walk(const std::function<bool(Node&, const WalkState&)>& fn) const {
@@ -124,7 +141,8 @@ void Canvas::WalkNode(Node& node, const WalkState& parent, bool isRoot,
         s.clip = s.clipped ? UiRect::Intersect(s.clip, r) : r;
         s.clipped = true;
     }
-    for (int i = 0; i < node.ChildCount(); ++i) WalkNode(*node.Child(i), s, false, fn);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        WalkNode(*node.Child(i), s, false, fn);
 }
 
 void Canvas::BuildUi(std::vector<UiDrawCommand>& out) {
@@ -152,8 +170,8 @@ void Canvas::BuildUi(std::vector<UiDrawCommand>& out) {
                 if (run.indices.empty()) continue;
                 const UiDrawCommand* last = out.size() > first ? &out.back() : nullptr;
                 bool merge = last && last->texture == run.texture && last->clip == s.clipped &&
-                             (!s.clipped || (last->clipX == cx && last->clipY == cy && last->clipWidth == cw &&
-                                             last->clipHeight == ch));
+                             (!s.clipped || (last->clipX == cx && last->clipY == cy &&
+                                             last->clipWidth == cw && last->clipHeight == ch));
                 if (!merge) {
                     UiDrawCommand cmd;
                     cmd.texture = run.texture;
@@ -171,7 +189,8 @@ void Canvas::BuildUi(std::vector<UiDrawCommand>& out) {
                     v.color.a *= s.alpha;
                     cmd.vertices.push_back(v);
                 }
-                for (uint32_t i : run.indices) cmd.indices.push_back(base + i);
+                for (uint32_t i : run.indices)
+                    cmd.indices.push_back(base + i);
             }
         }
         return true;

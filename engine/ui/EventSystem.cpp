@@ -55,8 +55,10 @@ Canvas::Hit EventSystem::RaycastScreen(Vec2 screen) {
 
 void EventSystem::BeginFrame() {
     Canvas::SyncLayerOrder();
-    if (InputSystem* input = InputSystem::Current()) Process(input->Touches());
-    else Process({});
+    if (InputSystem* input = InputSystem::Current())
+        Process(input->Touches());
+    else
+        Process({});
 }
 
 void EventSystem::Process(const std::vector<Touch>& touches) {
@@ -71,13 +73,16 @@ void EventSystem::Process(const std::vector<Touch>& touches) {
         }
         auto it = pointers_.find(t.fingerId);
         if (it == pointers_.end()) continue;
-        if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) Moved(t, it->second);
-        else Released(t, it->second, t.phase == TouchPhase::Canceled);
+        if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary)
+            Moved(t, it->second);
+        else
+            Released(t, it->second, t.phase == TouchPhase::Canceled);
     }
     // Fingers that vanished without an end (input reset) are released without a click.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         bool seen = false;
-        for (const Touch& t : touches) seen = seen || t.fingerId == it->first;
+        for (const Touch& t : touches)
+            seen = seen || t.fingerId == it->first;
         if (!seen) {
             Touch gone;
             gone.fingerId = it->first;
@@ -136,7 +141,8 @@ void EventSystem::Released(const Touch& t, Pointer& p, bool canceled) {
     Pointer state = p; // handlers may start new touches; keep a copy
     pointers_.erase(t.fingerId);
     PointerEvent e{t.fingerId, t.position, t.position - state.lastPosition, state.pressPosition};
-    if (auto* d = As<DragHandler>(state.drag); d && state.dragging && t.position != state.lastPosition && !canceled)
+    if (auto* d = As<DragHandler>(state.drag);
+        d && state.dragging && t.position != state.lastPosition && !canceled)
         d->OnDrag(e);
     if (auto* h = As<PressHandler>(state.press)) {
         h->OnPointerUp(e);

@@ -46,7 +46,8 @@ struct Font::Impl {
         d.srgb = false;
         // White everywhere so that filtering at glyph edges never pulls in a dark colour.
         std::vector<uint8_t> px(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4, 0);
-        for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+        for (size_t i = 0; i < px.size(); i += 4)
+            px[i] = px[i + 1] = px[i + 2] = 255;
         pages.push_back(Texture::Create(d, px.data()));
         shelfX = shelfY = shelfHeight = 0;
     }
@@ -73,9 +74,15 @@ struct Font::Impl {
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
-const std::string& Font::Name() const { return impl_->name; }
-const std::vector<std::shared_ptr<Texture>>& Font::Pages() const { return impl_->pages; }
-int Font::ClampPixelSize(int pixelSize) { return std::clamp(pixelSize, 1, MAX_PIXEL_SIZE); }
+const std::string& Font::Name() const {
+    return impl_->name;
+}
+const std::vector<std::shared_ptr<Texture>>& Font::Pages() const {
+    return impl_->pages;
+}
+int Font::ClampPixelSize(int pixelSize) {
+    return std::clamp(pixelSize, 1, MAX_PIXEL_SIZE);
+}
 
 std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, const std::string& name) {
     auto impl = std::make_unique<Impl>();
@@ -86,7 +93,8 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, const st
         return nullptr;
     }
     if (impl->bytes.empty() ||
-        FT_New_Memory_Face(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0, &impl->face) != 0) {
+        FT_New_Memory_Face(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0,
+                           &impl->face) != 0) {
         Log::Error(Str("Font '", name, "': not a font file FreeType can read"));
         return nullptr;
     }
@@ -101,7 +109,8 @@ std::shared_ptr<Font> Font::Default(bool bold) {
     static std::atomic<bool> warned{false};
     AssetStore* store = AssetStore::Current();
     if (!store) {
-        if (!warned.exchange(true)) Log::Error("Text: no asset store is running, so the default font cannot load");
+        if (!warned.exchange(true))
+            Log::Error("Text: no asset store is running, so the default font cannot load");
         return nullptr;
     }
     return store->Load<Font>(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans");
@@ -128,7 +137,8 @@ int Font::Advance(uint32_t codepoint, int pixelSize) {
     if (auto it = impl_->advances.find(key); it != impl_->advances.end()) return it->second;
     int advance = 0;
     // Hinted like the rendered glyph, so measured and drawn widths agree.
-    if (impl_->SetSize(px) && FT_Load_Char(impl_->face, codepoint, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0)
+    if (impl_->SetSize(px) &&
+        FT_Load_Char(impl_->face, codepoint, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0)
         advance = static_cast<int>((impl_->face->glyph->advance.x + 32) >> 6);
     impl_->advances[key] = advance;
     return advance;
@@ -147,7 +157,8 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     const uint64_t key = (static_cast<uint64_t>(px) << 32) | codepoint;
     if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;
     Glyph& g = impl_->glyphs[key];
-    if (!impl_->SetSize(px) || FT_Load_Char(impl_->face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0)
+    if (!impl_->SetSize(px) ||
+        FT_Load_Char(impl_->face, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0)
         return g;
     FT_GlyphSlot slot = impl_->face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
@@ -169,8 +180,9 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     std::vector<uint8_t> rgba(static_cast<size_t>(g.width) * g.height * 4);
     const int pitch = bm.pitch;
     for (int row = 0; row < g.height; ++row) {
-        const unsigned char* src = pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(row) * pitch
-                                              : bm.buffer + static_cast<ptrdiff_t>(g.height - 1 - row) * -pitch;
+        const unsigned char* src = pitch >= 0
+                                       ? bm.buffer + static_cast<ptrdiff_t>(row) * pitch
+                                       : bm.buffer + static_cast<ptrdiff_t>(g.height - 1 - row) * -pitch;
         uint8_t* dst = &rgba[static_cast<size_t>(g.height - 1 - row) * g.width * 4];
         for (int col = 0; col < g.width; ++col) {
             dst[col * 4 + 0] = dst[col * 4 + 1] = dst[col * 4 + 2] = 255;
@@ -186,14 +198,15 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
 }
 
 void RegisterFontLoader(AssetStore& store) {
-    store.RegisterLoader<Font>({".ttf", ".otf"}, [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
-        auto text = AssetStore::ReadFile(file);
-        if (!text) {
-            Log::Error(Str("Font '", path, "': cannot read the file"));
-            return std::shared_ptr<Font>();
-        }
-        return Font::FromBytes(std::vector<unsigned char>(text->begin(), text->end()), path);
-    });
+    store.RegisterLoader<Font>(
+        {".ttf", ".otf"}, [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
+            auto text = AssetStore::ReadFile(file);
+            if (!text) {
+                Log::Error(Str("Font '", path, "': cannot read the file"));
+                return std::shared_ptr<Font>();
+            }
+            return Font::FromBytes(std::vector<unsigned char>(text->begin(), text->end()), path);
+        });
 }
 
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {

@@ -34,7 +34,7 @@ public:
     const std::string& Name() const;
 
     struct Glyph {
-        int width = 0, height = 0;     ///< bitmap size in pixels
+        int width = 0, height = 0;      ///< bitmap size in pixels
         int bearingX = 0, bearingY = 0; ///< bitmap's left edge and top edge from the pen on the baseline
         int advance = 0;                ///< pen advance in pixels
         UiRect uv;                      ///< place in the atlas page

@@ -31,8 +31,8 @@ public:
     /// Axis-aligned quad: position rectangle and uv rectangle (uv origin bottom-left).
     void Quad(const std::shared_ptr<Texture>& texture, const UiRect& pos, const UiRect& uv, Color color);
     /// Convex polygon as a fan from its first point.
-    void Fan(const std::shared_ptr<Texture>& texture, const std::vector<Vec2>& pos, const std::vector<Vec2>& uv,
-             Color color);
+    void Fan(const std::shared_ptr<Texture>& texture, const std::vector<Vec2>& pos,
+             const std::vector<Vec2>& uv, Color color);
     std::vector<Run>& Runs() { return runs_; }
     void Clear() { runs_.clear(); }
 

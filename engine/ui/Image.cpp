@@ -22,7 +22,9 @@ void Image::DeclareType(TypeBuilder<Image>& t) {
         .Field("pixelsPerUnit", &Image::pixelsPerUnit);
 }
 
-float Image::ClampFill(float amount) { return std::isnan(amount) ? 0.0f : Clamp01(amount); }
+float Image::ClampFill(float amount) {
+    return std::isnan(amount) ? 0.0f : Clamp01(amount);
+}
 
 bool Image::LoadSprite(const std::string& path) {
     AssetStore* store = AssetStore::Current();
@@ -91,13 +93,16 @@ std::vector<Vec2> Image::FillPolygon(FillMethod method, int origin, bool clockwi
         // quarter fill always covers a quarter of the area.
         std::vector<Vec2> sq{{0, 0}, SquareBoundary(start)};
         if (clockwise) {
-            for (float c = std::floor((start - 45) / 90) * 90 + 45; start - c < sweep; c -= 90) sq.push_back(CornerAt(c));
+            for (float c = std::floor((start - 45) / 90) * 90 + 45; start - c < sweep; c -= 90)
+                sq.push_back(CornerAt(c));
             sq.push_back(SquareBoundary(start - sweep));
         } else {
-            for (float c = std::ceil((start - 45) / 90) * 90 + 45; c - start < sweep; c += 90) sq.push_back(CornerAt(c));
+            for (float c = std::ceil((start - 45) / 90) * 90 + 45; c - start < sweep; c += 90)
+                sq.push_back(CornerAt(c));
             sq.push_back(SquareBoundary(start + sweep));
         }
-        for (auto& p : sq) p = {(p.x + 1) * 0.5f, (p.y + 1) * 0.5f};
+        for (auto& p : sq)
+            p = {(p.x + 1) * 0.5f, (p.y + 1) * 0.5f};
         return sq;
     }
     }
@@ -114,12 +119,14 @@ void Image::Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContex
         auto poly = FillPolygon(fillMethod, fillOrigin, fillClockwise, fillAmount_);
         if (poly.empty()) return;
         std::vector<Vec2> pos;
-        for (const Vec2& p : poly) pos.push_back(r.PointAt(p));
+        for (const Vec2& p : poly)
+            pos.push_back(r.PointAt(p));
         mesh.Fan(tex, pos, poly, col);
         return;
     }
 
-    const bool sliced = imageType == ImageType::Sliced && sprite && (border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0);
+    const bool sliced = imageType == ImageType::Sliced && sprite &&
+                        (border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0);
     if (!sliced) {
         mesh.Quad(tex, r, {0, 0, 1, 1}, col);
         return;

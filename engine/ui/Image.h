@@ -10,7 +10,9 @@ namespace Engine {
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
-template <> struct UiEnumNames<ImageType> { static constexpr const char* names[] = {"Simple", "Sliced", "Filled"}; };
+template <> struct UiEnumNames<ImageType> {
+    static constexpr const char* names[] = {"Simple", "Sliced", "Filled"};
+};
 template <> struct FieldCodec<ImageType> : UiEnumCodec<ImageType> {};
 template <> struct UiEnumNames<FillMethod> {
     static constexpr const char* names[] = {"Horizontal", "Vertical", "Radial360"};

@@ -18,14 +18,18 @@ float Joystick::Radius() const {
     return 1.0f;
 }
 
-void Joystick::OnCreate() { Release(); }
+void Joystick::OnCreate() {
+    Release();
+}
 
 // Fields set in code after the component was added: hide the visuals before the first frame.
 void Joystick::OnStart() {
     if (!IsHeld()) Release();
 }
 
-void Joystick::OnDisable() { Release(); }
+void Joystick::OnDisable() {
+    Release();
+}
 
 void Joystick::ShowVisuals(bool show) {
     if (!hideWhenReleased) show = true;
@@ -45,7 +49,8 @@ void Joystick::OnPointerDown(const PointerEvent& e) {
     RectTransform* zone = GetNode()->GetComponent<RectTransform>();
     RectTransform* base = background.Get();
     Vec2 local;
-    if (floating && zone && base && base->GetNode()->Parent() == GetNode() && zone->ScreenToLocal(e.position, local))
+    if (floating && zone && base && base->GetNode()->Parent() == GetNode() &&
+        zone->ScreenToLocal(e.position, local))
         base->SetPivotPositionInParent(local);
     ShowVisuals(true);
     Follow(e.position);

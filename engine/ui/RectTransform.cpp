@@ -43,7 +43,8 @@ UiFrame RectTransform::ChildFrame(const UiFrame& parent, const Node& child) {
     Place(parent.rect, child, rect, pivotPoint);
     UiFrame f;
     f.rect = rect;
-    UiMatrix local = UiMatrix::Translate(pivotPoint) * UiMatrix::RotateScale(child.LocalRotation(), child.LocalScale());
+    UiMatrix local =
+        UiMatrix::Translate(pivotPoint) * UiMatrix::RotateScale(child.LocalRotation(), child.LocalScale());
     f.toCanvas = parent.toCanvas * local;
     return f;
 }
@@ -60,16 +61,19 @@ UiFrame RectTransform::FrameOf(const Node& node) {
     Canvas* canvas = RootCanvasOf(node);
     std::vector<const Node*> chain;
     const Node* top = canvas ? canvas->GetNode() : nullptr;
-    for (const Node* n = &node; n && n != top; n = n->Parent()) chain.push_back(n);
+    for (const Node* n = &node; n && n != top; n = n->Parent())
+        chain.push_back(n);
     UiFrame f = canvas ? canvas->RootFrame() : Canvas::FrameForSize(Canvas::ScreenSizeInUnits(nullptr));
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = ChildFrame(f, **it);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        f = ChildFrame(f, **it);
     return f;
 }
 
 UiRect RectTransform::ParentRect() const {
     const Node* parent = GetNode()->Parent();
     Canvas* canvas = RootCanvas();
-    if (!parent || (canvas && GetNode() == canvas->GetNode())) return Canvas::FrameForSize(Canvas::ScreenSizeInUnits(canvas)).rect;
+    if (!parent || (canvas && GetNode() == canvas->GetNode()))
+        return Canvas::FrameForSize(Canvas::ScreenSizeInUnits(canvas)).rect;
     return FrameOf(*parent).rect;
 }
 
@@ -96,7 +100,8 @@ UiRect RectTransform::ScreenRect() const {
 std::array<Vec2, 4> RectTransform::CanvasCorners() const {
     UiFrame f = Frame();
     auto c = Corners(f.rect);
-    for (auto& p : c) p = f.toCanvas.Apply(p);
+    for (auto& p : c)
+        p = f.toCanvas.Apply(p);
     return c;
 }
 

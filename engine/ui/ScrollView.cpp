@@ -9,8 +9,12 @@ namespace Engine {
 
 namespace {
 
-float& Axis(Vec2& v, int a) { return a == 0 ? v.x : v.y; }
-float Axis(const Vec2& v, int a) { return a == 0 ? v.x : v.y; }
+float& Axis(Vec2& v, int a) {
+    return a == 0 ? v.x : v.y;
+}
+float Axis(const Vec2& v, int a) {
+    return a == 0 ? v.x : v.y;
+}
 
 /// How far a rubber band gives when pulled `over` units past the end of a view `viewSize` long.
 float RubberDelta(float over, float viewSize) {
@@ -99,8 +103,12 @@ void ScrollView::SetNormalizedPosition(Vec2 position) {
     NotifyIfMoved();
 }
 
-void ScrollView::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, NormalizedPosition().y}); }
-void ScrollView::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({NormalizedPosition().x, y}); }
+void ScrollView::SetHorizontalNormalizedPosition(float x) {
+    SetNormalizedPosition({x, NormalizedPosition().y});
+}
+void ScrollView::SetVerticalNormalizedPosition(float y) {
+    SetNormalizedPosition({NormalizedPosition().x, y});
+}
 
 Vec2 ScrollView::OutOfBounds(Vec2 delta) const {
     Vec2 off;
@@ -111,9 +119,12 @@ Vec2 ScrollView::OutOfBounds(Vec2 delta) const {
         if (!enabled[a]) continue;
         float vMin = Axis(view.Min(), a), vMax = Axis(view.Max(), a);
         float cMin = Axis(c.Min(), a) + Axis(delta, a), cMax = Axis(c.Max(), a) + Axis(delta, a);
-        if (cMax - cMin <= vMax - vMin) Axis(off, a) = vMin - cMin; // short content rests at the start
-        else if (cMin > vMin) Axis(off, a) = vMin - cMin;
-        else if (cMax < vMax) Axis(off, a) = vMax - cMax;
+        if (cMax - cMin <= vMax - vMin)
+            Axis(off, a) = vMin - cMin; // short content rests at the start
+        else if (cMin > vMin)
+            Axis(off, a) = vMin - cMin;
+        else if (cMax < vMax)
+            Axis(off, a) = vMax - cMax;
     }
     return off;
 }
@@ -166,7 +177,9 @@ void ScrollView::OnDrag(const PointerEvent& e) {
     NotifyIfMoved();
 }
 
-void ScrollView::OnEndDrag(const PointerEvent&) { dragging_ = false; }
+void ScrollView::OnEndDrag(const PointerEvent&) {
+    dragging_ = false;
+}
 
 void ScrollView::OnLateUpdate() {
     UiRect view, c;
@@ -184,7 +197,8 @@ void ScrollView::OnLateUpdate() {
                 continue;
             }
             if (movementType == ScrollMovement::Elastic && Axis(off, a) != 0) {
-                Axis(next, a) = SmoothDamp(Axis(current, a), Axis(current, a) + Axis(off, a), v, elasticity, dt);
+                Axis(next, a) =
+                    SmoothDamp(Axis(current, a), Axis(current, a) + Axis(off, a), v, elasticity, dt);
                 if (std::fabs(v) < 1) v = 0;
             } else if (inertia) {
                 v *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);

@@ -7,8 +7,8 @@
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiEvent.h"
 #include "engine/ui/UiEnum.h"
+#include "engine/ui/UiEvent.h"
 
 namespace Engine {
 

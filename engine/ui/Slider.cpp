@@ -45,8 +45,12 @@ void Slider::Set(float v, bool notify) {
     if (notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::SetMinValue(float v) {
     minValue_ = v;
@@ -65,11 +69,15 @@ float Slider::NormalizedValue() const {
     return Clamp01((value_ - minValue_) / (maxValue_ - minValue_));
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(Lerp(minValue_, maxValue_, std::isnan(n) ? 0.0f : Clamp01(n))); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(Lerp(minValue_, maxValue_, std::isnan(n) ? 0.0f : Clamp01(n)));
+}
 
 void Slider::UpdateVisuals() {
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const int axis = vertical ? 1 : 0;
     const float n = NormalizedValue();
     auto set = [axis](Vec2& v, float x) { (axis == 0 ? v.x : v.y) = x; };
@@ -91,14 +99,17 @@ void Slider::FollowPointer(Vec2 screen) {
     // The track is the handle's parent, else the fill's parent, else the slider itself.
     RectTransform* track = nullptr;
     for (RectTransform* r : {handleRect.Get(), fillRect.Get()})
-        if (!track && r && r->GetNode()->Parent()) track = r->GetNode()->Parent()->GetComponent<RectTransform>();
+        if (!track && r && r->GetNode()->Parent())
+            track = r->GetNode()->Parent()->GetComponent<RectTransform>();
     if (!track) track = GetNode()->GetComponent<RectTransform>();
     if (!track) return;
     Vec2 local;
     if (!track->ScreenToLocal(screen, local)) return;
     UiRect r = track->Rect();
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     float len = vertical ? r.height : r.width;
     if (len <= 0) return;
     float n = vertical ? (local.y - r.YMin()) / len : (local.x - r.XMin()) / len;

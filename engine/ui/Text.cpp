@@ -7,8 +7,12 @@ namespace Engine {
 
 namespace {
 
-int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
-int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
+int Column(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}
+int Row(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}
 
 struct Line {
     std::vector<uint32_t> chars;
@@ -25,7 +29,8 @@ int Measure(Font& font, const std::vector<uint32_t>& chars, size_t count, int px
 
 size_t WithoutTrailingSpaces(const std::vector<uint32_t>& chars) {
     size_t n = chars.size();
-    while (n > 0 && (chars[n - 1] == ' ' || chars[n - 1] == '\t')) --n;
+    while (n > 0 && (chars[n - 1] == ' ' || chars[n - 1] == '\t'))
+        --n;
     return n;
 }
 
@@ -65,21 +70,29 @@ std::vector<Line> BreakLines(Font& font, const std::vector<uint32_t>& cps, int p
 
 } // namespace
 
-TextLayout TextLayout::Build(Font& font, const std::string& utf8, const TextLayoutSettings& s, bool withQuads) {
+TextLayout TextLayout::Build(Font& font, const std::string& utf8, const TextLayoutSettings& s,
+                             bool withQuads) {
     TextLayout out;
     const int px = Font::ClampPixelSize(s.pixelSize);
     out.pixelSize = px;
     const Font::SizeMetrics m = font.Metrics(px);
-    out.lineHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(m.lineHeight) * s.lineSpacing)));
+    out.lineHeight =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(m.lineHeight) * s.lineSpacing)));
     const auto lines = BreakLines(font, DecodeUtf8(utf8), px, s.wrap, s.width);
     const int n = static_cast<int>(lines.size());
     out.height = (n - 1) * out.lineHeight + (m.ascender - m.descender);
 
     int top = 0; // y of the first line's top, relative to the box bottom
     switch (Row(s.alignment)) {
-    case 0: top = static_cast<int>(std::floor(s.height)); break;
-    case 1: top = static_cast<int>(std::lround((s.height + static_cast<float>(out.height)) * 0.5f)); break;
-    default: top = out.height; break;
+    case 0:
+        top = static_cast<int>(std::floor(s.height));
+        break;
+    case 1:
+        top = static_cast<int>(std::lround((s.height + static_cast<float>(out.height)) * 0.5f));
+        break;
+    default:
+        top = out.height;
+        break;
     }
     for (int li = 0; li < n; ++li) {
         const auto& chars = lines[static_cast<size_t>(li)].chars;
@@ -90,15 +103,22 @@ TextLayout TextLayout::Build(Font& font, const std::string& utf8, const TextLayo
         out.baselines.push_back(baseline);
         int pen = 0;
         switch (Column(s.alignment)) {
-        case 0: pen = 0; break;
-        case 1: pen = static_cast<int>(std::floor((s.width - static_cast<float>(lw)) * 0.5f)); break;
-        default: pen = static_cast<int>(std::floor(s.width)) - lw; break;
+        case 0:
+            pen = 0;
+            break;
+        case 1:
+            pen = static_cast<int>(std::floor((s.width - static_cast<float>(lw)) * 0.5f));
+            break;
+        default:
+            pen = static_cast<int>(std::floor(s.width)) - lw;
+            break;
         }
         for (size_t i = 0; withQuads && i < chars.size(); ++i) {
             if (i > 0) pen += font.Kerning(chars[i - 1], chars[i], px);
             const Font::Glyph& g = font.GetGlyph(chars[i], px);
             if (g.page)
-                out.quads.push_back({UiRect{static_cast<float>(pen + g.bearingX), static_cast<float>(baseline + g.bearingY - g.height),
+                out.quads.push_back({UiRect{static_cast<float>(pen + g.bearingX),
+                                            static_cast<float>(baseline + g.bearingY - g.height),
                                             static_cast<float>(g.width), static_cast<float>(g.height)},
                                      g.uv, g.page});
             pen += g.advance;
@@ -107,11 +127,12 @@ TextLayout TextLayout::Build(Font& font, const std::string& utf8, const TextLayo
     return out;
 }
 
-void AppendTextQuads(UiMeshBuilder& mesh, const TextLayout& layout, Vec2 origin, float unitsPerPixel, Vec2 offsetPixels,
-                     Color color) {
+void AppendTextQuads(UiMeshBuilder& mesh, const TextLayout& layout, Vec2 origin, float unitsPerPixel,
+                     Vec2 offsetPixels, Color color) {
     for (const auto& q : layout.quads) {
-        UiRect p{origin.x + (q.pos.x + offsetPixels.x) * unitsPerPixel, origin.y + (q.pos.y + offsetPixels.y) * unitsPerPixel,
-                 q.pos.width * unitsPerPixel, q.pos.height * unitsPerPixel};
+        UiRect p{origin.x + (q.pos.x + offsetPixels.x) * unitsPerPixel,
+                 origin.y + (q.pos.y + offsetPixels.y) * unitsPerPixel, q.pos.width * unitsPerPixel,
+                 q.pos.height * unitsPerPixel};
         mesh.Quad(q.page, p, q.uv, color);
     }
 }
@@ -155,8 +176,8 @@ TextLayout Text::LayoutFor(const UiRect& rect, float scale) {
     s.width = rect.width * scale;
     s.height = rect.height * scale;
     if (bestFit) {
-        if (fitSize_ == 0 || fitText_ != text || !(fitRect_ == rect) || fitScale_ != scale || fitMin_ != minSize ||
-            fitMax_ != maxSize) {
+        if (fitSize_ == 0 || fitText_ != text || !(fitRect_ == rect) || fitScale_ != scale ||
+            fitMin_ != minSize || fitMax_ != maxSize) {
             // The largest whole pixel size that fits the box, found by measuring only.
             int lo = Font::ClampPixelSize(static_cast<int>(std::lround(minSize * scale)));
             int hi = Font::ClampPixelSize(static_cast<int>(std::lround(maxSize * scale)));
@@ -165,8 +186,10 @@ TextLayout Text::LayoutFor(const UiRect& rect, float scale) {
                 int mid = (lo + hi + 1) / 2;
                 s.pixelSize = mid;
                 TextLayout l = TextLayout::Build(*f, text, s, false);
-                if (static_cast<float>(l.width) <= s.width && static_cast<float>(l.height) <= s.height) lo = mid;
-                else hi = mid - 1;
+                if (static_cast<float>(l.width) <= s.width && static_cast<float>(l.height) <= s.height)
+                    lo = mid;
+                else
+                    hi = mid - 1;
             }
             fitText_ = text;
             fitRect_ = rect;
@@ -188,7 +211,8 @@ void Text::Populate(UiMeshBuilder& mesh, const UiRect& rect, const UiDrawContext
     // Snap the box corner to the pixel grid when the label is drawn unrotated at its own size.
     Vec2 origin = rect.Min();
     const UiMatrix& m = ctx.toScreen;
-    if (m.IsAxisAligned() && std::fabs(m.a - ctx.scale) < 1e-4f * ctx.scale && std::fabs(m.d - ctx.scale) < 1e-4f * ctx.scale) {
+    if (m.IsAxisAligned() && std::fabs(m.a - ctx.scale) < 1e-4f * ctx.scale &&
+        std::fabs(m.d - ctx.scale) < 1e-4f * ctx.scale) {
         Vec2 screen = m.Apply(origin);
         origin += Vec2{std::round(screen.x) - screen.x, std::round(screen.y) - screen.y} * upp;
     }

@@ -11,10 +11,21 @@
 
 namespace Engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 template <> struct UiEnumNames<TextAnchor> {
-    static constexpr const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight", "MiddleLeft", "MiddleCenter",
-                                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static constexpr const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 template <> struct FieldCodec<TextAnchor> : UiEnumCodec<TextAnchor> {};
 
@@ -23,7 +34,7 @@ struct TextLayoutSettings {
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = false;
-    float width = 0;  ///< box in pixels; glyphs are placed relative to its bottom-left corner
+    float width = 0; ///< box in pixels; glyphs are placed relative to its bottom-left corner
     float height = 0;
 };
 
@@ -43,7 +54,8 @@ struct TextLayout {
     int height = 0;     ///< first line's top to the last line's bottom
 
     /// withQuads false only measures (lines, widths, height): no glyph is rasterised.
-    static TextLayout Build(Font& font, const std::string& utf8, const TextLayoutSettings& settings, bool withQuads = true);
+    static TextLayout Build(Font& font, const std::string& utf8, const TextLayoutSettings& settings,
+                            bool withQuads = true);
 };
 
 class Text : public Graphic {
@@ -89,7 +101,7 @@ private:
 };
 
 /// Adds the glyph quads of a layout, moved by `offset` and converted with `unitsPerPixel`.
-void AppendTextQuads(UiMeshBuilder& mesh, const TextLayout& layout, Vec2 origin, float unitsPerPixel, Vec2 offsetPixels,
-                     Color color);
+void AppendTextQuads(UiMeshBuilder& mesh, const TextLayout& layout, Vec2 origin, float unitsPerPixel,
+                     Vec2 offsetPixels, Color color);
 
 } // namespace Engine

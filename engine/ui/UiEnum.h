@@ -33,7 +33,8 @@ template <typename E> struct UiEnumCodec {
                 }
         }
         std::string all;
-        for (int i = 0; i < Count(); ++i) all += (i ? ", " : "") + std::string(UiEnumNames<E>::names[i]);
+        for (int i = 0; i < Count(); ++i)
+            all += (i ? ", " : "") + std::string(UiEnumNames<E>::names[i]);
         return "expected one of " + all;
     }
     static Json Write(const E& v) {

@@ -21,10 +21,18 @@
 namespace Engine {
 
 namespace detail {
-inline Json UiEventValue() { return nullptr; }
-inline Json UiEventValue(bool v) { return v; }
-inline Json UiEventValue(float v) { return v; }
-inline Json UiEventValue(Vec2 v) { return v.x; }
+inline Json UiEventValue() {
+    return nullptr;
+}
+inline Json UiEventValue(bool v) {
+    return v;
+}
+inline Json UiEventValue(float v) {
+    return v;
+}
+inline Json UiEventValue(Vec2 v) {
+    return v.x;
+}
 /// Whether a method taking `argType` can receive `value` (a fixed argument or the event's value).
 bool UiArgumentFits(const std::string& argType, const Json& value);
 } // namespace detail
@@ -36,7 +44,7 @@ public:
     struct Binding {
         Handle<Component> target;
         std::string method;
-        Json argument;        ///< the fixed argument, or null
+        Json argument; ///< the fixed argument, or null
         bool hasArgument = false;
         std::function<void(Component&, const Json&)> invoke;
     };
@@ -45,7 +53,9 @@ public:
         listeners_.push_back({nextId_, std::move(fn)});
         return nextId_++;
     }
-    void RemoveListener(int id) { std::erase_if(listeners_, [id](const auto& l) { return l.first == id; }); }
+    void RemoveListener(int id) {
+        std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+    }
     /// Removes the C++ listeners; layout bindings stay.
     void RemoveAllListeners() { listeners_.clear(); }
     size_t ListenerCount() const { return listeners_.size(); }
@@ -67,7 +77,8 @@ public:
         const Json value = detail::UiEventValue(args...);
         auto bindings = bindings_;
         for (auto& b : bindings)
-            if (Component* c = b.target.Get(); c && b.invoke) b.invoke(*c, b.hasArgument ? b.argument : value);
+            if (Component* c = b.target.Get(); c && b.invoke)
+                b.invoke(*c, b.hasArgument ? b.argument : value);
         auto listeners = listeners_;
         for (auto& [id, fn] : listeners)
             if (fn) fn(args...);
@@ -76,17 +87,21 @@ public:
     /// Layout reading: entries are made first, targets resolved once the whole layout is built.
     std::vector<Binding>& MutableBindings() { return bindings_; }
     static bool Resolve(Binding& b, Component* target) {
-        const TypeInfo* type = target ? TypeRegistry::Instance().Find(std::type_index(typeid(*target))) : nullptr;
+        const TypeInfo* type =
+            target ? TypeRegistry::Instance().Find(std::type_index(typeid(*target))) : nullptr;
         const MethodInfo* m = type ? type->Method(b.method) : nullptr;
         if (!m) {
-            Log::Error(Str("UI event: ", type ? "component type '" + type->name + "'" : std::string("the target"),
-                           " has no bindable method '", b.method, "'"));
+            Log::Error(
+                Str("UI event: ", type ? "component type '" + type->name + "'" : std::string("the target"),
+                    " has no bindable method '", b.method, "'"));
             return false;
         }
         const Json sample = b.hasArgument ? b.argument : SampleValue();
         if (!detail::UiArgumentFits(m->argType, sample)) {
-            Log::Error(Str("UI event: method '", b.method, "' takes ", m->argType.empty() ? "nothing" : m->argType,
-                           b.hasArgument ? ", which the binding's argument is not" : ", which this event does not send"));
+            Log::Error(Str("UI event: method '", b.method, "' takes ",
+                           m->argType.empty() ? "nothing" : m->argType,
+                           b.hasArgument ? ", which the binding's argument is not"
+                                         : ", which this event does not send"));
             return false;
         }
         b.target = target;
@@ -96,8 +111,10 @@ public:
 
 private:
     static Json SampleValue() {
-        if constexpr (sizeof...(Args) == 0) return nullptr;
-        else return detail::UiEventValue(Args{}...);
+        if constexpr (sizeof...(Args) == 0)
+            return nullptr;
+        else
+            return detail::UiEventValue(Args{}...);
     }
     std::vector<Binding> bindings_;
     std::vector<std::pair<int, Listener>> listeners_;
@@ -112,8 +129,8 @@ template <typename... Args> struct FieldCodec<UiEvent<Args...>> {
         const size_t first = list.size();
         for (size_t i = 0; i < j.size(); ++i) {
             const Json& e = j[i];
-            if (!e.is_object() || !e.contains("target") || !e["target"].is_string() || !e.contains("method") ||
-                !e["method"].is_string())
+            if (!e.is_object() || !e.contains("target") || !e["target"].is_string() ||
+                !e.contains("method") || !e["method"].is_string())
                 return "item " + std::to_string(i) + ": expected {\"target\": id, \"method\": name}";
         }
         // Sized first: the deferred resolutions keep the index of their entry.
@@ -139,7 +156,8 @@ template <typename... Args>
 void CopyFieldValue(const UiEvent<Args...>& from, UiEvent<Args...>& to, const CopyTargets& targets) {
     auto& bindings = to.MutableBindings();
     bindings = from.Bindings();
-    for (auto& b : bindings) b.target = targets.MapComponent(b.target.Get());
+    for (auto& b : bindings)
+        b.target = targets.MapComponent(b.target.Get());
 }
 namespace detail {
 template <typename... Args> struct HoldsReference<UiEvent<Args...>> : std::true_type {};

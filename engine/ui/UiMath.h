@@ -12,7 +12,9 @@ struct UiRect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr UiRect() = default;
     constexpr UiRect(float x_, float y_, float w_, float h_) : x(x_), y(y_), width(w_), height(h_) {}
-    static constexpr UiRect MinMax(Vec2 min, Vec2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+    static constexpr UiRect MinMax(Vec2 min, Vec2 max) {
+        return {min.x, min.y, max.x - min.x, max.y - min.y};
+    }
     constexpr float XMin() const { return x; }
     constexpr float YMin() const { return y; }
     constexpr float XMax() const { return x + width; }
@@ -23,7 +25,9 @@ struct UiRect {
     constexpr Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     /// Point at normalised coordinates (0,0 bottom-left, 1,1 top-right).
     constexpr Vec2 PointAt(Vec2 n) const { return {x + width * n.x, y + height * n.y}; }
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     /// Overlap of two rectangles; empty (zero size) when they do not meet.
     static UiRect Intersect(const UiRect& a, const UiRect& b);
     constexpr bool operator==(const UiRect&) const = default;
@@ -40,8 +44,8 @@ struct UiMatrix {
     constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr UiMatrix operator*(const UiMatrix& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     constexpr float Determinant() const { return a * d - b * c; }
     /// Inverse; a degenerate matrix (a node scaled to zero) gives the zero matrix.
@@ -54,7 +58,8 @@ struct UiMatrix {
 
 /// The four corners of a rectangle, counter-clockwise from the bottom-left.
 inline std::array<Vec2, 4> Corners(const UiRect& r) {
-    return {Vec2{r.XMin(), r.YMin()}, Vec2{r.XMax(), r.YMin()}, Vec2{r.XMax(), r.YMax()}, Vec2{r.XMin(), r.YMax()}};
+    return {Vec2{r.XMin(), r.YMin()}, Vec2{r.XMax(), r.YMin()}, Vec2{r.XMax(), r.YMax()},
+            Vec2{r.XMin(), r.YMax()}};
 }
 
 } // namespace Engine

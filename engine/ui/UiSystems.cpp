@@ -15,7 +15,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldText.h"
 
-
 namespace Engine {
 
 void RegisterUiComponents() {
@@ -39,14 +38,15 @@ void RegisterUiComponents() {
 void RegisterUiAssetLoaders(AssetStore& store) {
     RegisterFontLoader(store);
     if (!store.HasLoader(std::type_index(typeid(Texture))))
-        store.RegisterLoader<Texture>({".png"}, [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
-            auto bytes = AssetStore::ReadFile(file);
-            if (!bytes) {
-                Log::Error(Str("Sprite '", path, "': cannot read the file"));
-                return std::shared_ptr<Texture>();
-            }
-            return LoadTexture(path, std::vector<unsigned char>(bytes->begin(), bytes->end()));
-        });
+        store.RegisterLoader<Texture>(
+            {".png"}, [](AssetStore&, const std::string& path, const std::filesystem::path& file) {
+                auto bytes = AssetStore::ReadFile(file);
+                if (!bytes) {
+                    Log::Error(Str("Sprite '", path, "': cannot read the file"));
+                    return std::shared_ptr<Texture>();
+                }
+                return LoadTexture(path, std::vector<unsigned char>(bytes->begin(), bytes->end()));
+            });
 }
 
 EventSystem* InstallUiSystems(MainLoop& loop) {

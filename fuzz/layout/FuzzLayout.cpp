@@ -6,7 +6,8 @@
 // Each input gets its own asset store (no cache or remembered failure carries over), and the
 // nodes it built are destroyed before the next one, so memory stays flat over a long run.
 // Run from the repository root, e.g.:
-//   build-asan/bin/fuzz_layout -dict=fuzz/layout/layout.dict -max_len=16384 -max_total_time=600 WORK fuzz/layout/corpus
+//   build-asan/bin/fuzz_layout -dict=fuzz/layout/layout.dict -max_len=16384 -max_total_time=600 WORK
+//   fuzz/layout/corpus
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t start = 0;
     for (int i = 0; i < 4; ++i) {
         std::size_t end = i < 3 ? input.find("\n%%\n", start) : std::string::npos;
-        const std::string part = input.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            input.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::ofstream(f.root / (std::string(NAMES[i]) + ".json"), std::ios::binary | std::ios::trunc) << part;
         start = end == std::string::npos ? input.size() : end + 4;
     }
@@ -101,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         World& world = f.loop.GetWorld();
         if (auto layout = store.Load<Layout>("Main", true)) {
             const InstantiateResult result = LayoutBuilder(world, &store).Build(*layout, nullptr, nullptr);
-            for (Node* root : result.roots) world.Destroy(root);
+            for (Node* root : result.roots)
+                world.Destroy(root);
         }
         world.FlushDestroyed();
         if (world.NodeCount() != 0) std::abort(); // every node built belongs to a root

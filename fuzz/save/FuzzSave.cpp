@@ -28,7 +28,9 @@ void ReadDocument(const std::string& text) {
     if (!data) return;
     Vorn::RepairUserData(*data, CATALOGUE);
     // What the repairs promise.
-    const auto inRange = [](int level) { return level >= Vorn::MIN_SAVED_LEVEL && level <= Vorn::MAX_SAVED_LEVEL; };
+    const auto inRange = [](int level) {
+        return level >= Vorn::MIN_SAVED_LEVEL && level <= Vorn::MAX_SAVED_LEVEL;
+    };
     if (data->characterSkins.empty() || !inRange(data->level) || !inRange(data->levelPower) ||
         !inRange(data->levelRange) || !inRange(data->levelCapacity))
         std::abort();

@@ -18,10 +18,13 @@ bool EventHandler::operator==(const EventHandler& o) const {
            std::memcmp(methodBytes_, o.methodBytes_, methodSize_) == 0 && key_ == o.key_;
 }
 
-EventManager::EventManager() { actions.reserve(EVENT_TYPE_COUNT); }
+EventManager::EventManager() {
+    actions.reserve(EVENT_TYPE_COUNT);
+}
 
 void EventManager::OnCreate() {
-    for (int i = 0; i < EVENT_TYPE_COUNT; ++i) actions.emplace_back(std::nullopt);
+    for (int i = 0; i < EVENT_TYPE_COUNT; ++i)
+        actions.emplace_back(std::nullopt);
 }
 
 void EventManager::Subscribe(EventType type, EventHandler handler) {
@@ -50,7 +53,9 @@ void EventManager::Unsubscribe(EventType type, const EventHandler& handler) {
     if (list.empty()) actions[index].reset();
 }
 
-void EventManager::Annouce(EventType type, EventData data) { events.push_back({type, std::move(data)}); }
+void EventManager::Annouce(EventType type, EventData data) {
+    events.push_back({type, std::move(data)});
+}
 
 size_t EventManager::HandlerCount(EventType type) const {
     auto index = static_cast<size_t>(type);
@@ -76,11 +81,12 @@ void EventManager::OnUpdate() {
         try {
             h(e.data);
         } catch (const std::exception& ex) {
-            Engine::Log::Error(Engine::Str("Event ", EventTypeName(e.type), ": a handler failed: ", ex.what()));
+            Engine::Log::Error(
+                Engine::Str("Event ", EventTypeName(e.type), ": a handler failed: ", ex.what()));
             return;
         } catch (...) {
-            Engine::Log::Error(
-                Engine::Str("Event ", EventTypeName(e.type), ": a handler failed with a non-standard exception"));
+            Engine::Log::Error(Engine::Str("Event ", EventTypeName(e.type),
+                                           ": a handler failed with a non-standard exception"));
             return;
         }
     }

@@ -31,10 +31,10 @@ constexpr int EVENT_TYPE_COUNT = 17;
 /// The value's name as written above, for log lines; a value outside the enumeration reads "unknown".
 constexpr const char* EventTypeName(EventType type) {
     constexpr const char* NAMES[EVENT_TYPE_COUNT] = {
-        "IapPurchased",      "ProfileReloaded",      "CharacterSkinChanged", "ThemeChanged",
-        "CoinAmountChanged", "LifeAmountChanged",    "MaxLifeAmountChanged", "LevelComplete",
-        "RestartLevel",      "CylinderComplete",     "VipChanged",           "ConfigsLoaded",
-        "AvaibleItem",       "NewItem",              "LevelPregressChanged", "ShowBackgroundGameplay",
+        "IapPurchased",      "ProfileReloaded",   "CharacterSkinChanged", "ThemeChanged",
+        "CoinAmountChanged", "LifeAmountChanged", "MaxLifeAmountChanged", "LevelComplete",
+        "RestartLevel",      "CylinderComplete",  "VipChanged",           "ConfigsLoaded",
+        "AvaibleItem",       "NewItem",           "LevelPregressChanged", "ShowBackgroundGameplay",
         "BuyCharacter",
     };
     const auto index = static_cast<int32_t>(type);

@@ -31,8 +31,8 @@ void GameManager::OnCreate() {
     Platform::AnalyticsBackend* analytics = services.analytics.get();
     analytics->CheckAndFixDependenciesAsync([analytics, mainThread](Platform::DependencyStatus status) {
         bool worker = std::this_thread::get_id() != mainThread;
-        Log::Info(Str("Analytics dependency check finished on ", worker ? "a worker thread" : "the main thread",
-                      ": ", Platform::ToString(status)));
+        Log::Info(Str("Analytics dependency check finished on ",
+                      worker ? "a worker thread" : "the main thread", ": ", Platform::ToString(status)));
         if (status != Platform::DependencyStatus::Available) return;
         analytics->SetAnalyticsCollectionEnabled(true);
         firebaseOK_ = true;
@@ -60,7 +60,8 @@ void GameManager::StartGame() {
     // The player's profile loads before any screen reads it.
     Profile::Instance();
     Config::Instance()->Init();
-    if (SceneManager* scenes = SceneManager::Instance()) scenes->OpenScene(SceneID::Gameplay, {}, SceneOpenType::Additive);
+    if (SceneManager* scenes = SceneManager::Instance())
+        scenes->OpenScene(SceneID::Gameplay, {}, SceneOpenType::Additive);
 }
 
 } // namespace Vorn

@@ -1,6 +1,5 @@
 #include "game/core/Singleton.h"
 
-
 namespace Vorn {
 
 namespace detail {
@@ -13,7 +12,8 @@ std::vector<std::function<void()>>& SingletonResets() {
 } // namespace detail
 
 void ResetSingletonsForNewRun() {
-    for (auto& reset : detail::SingletonResets()) reset();
+    for (auto& reset : detail::SingletonResets())
+        reset();
 }
 
 } // namespace Vorn

@@ -50,7 +50,8 @@ public:
         if (!m_Instance) {
             Engine::World* world = Engine::World::Current();
             if (!world) {
-                Engine::Log::Error("[Singleton] No world is running; cannot reach " + Engine::QualifiedTypeName(typeid(T)));
+                Engine::Log::Error("[Singleton] No world is running; cannot reach " +
+                                   Engine::QualifiedTypeName(typeid(T)));
                 return nullptr;
             }
             m_Instance = world->FindObjectOfType<T>();
@@ -89,9 +90,10 @@ private:
     static void ReportNotPlaced() {
         if (m_reportedMissing) return;
         m_reportedMissing = true;
-        Engine::Log::Error("[Singleton] No " + Engine::QualifiedTypeName(typeid(T)) +
-                           " in the loaded screens: it is placed in a screen's layout with its settings, so none is "
-                           "made; load the screen that holds it first");
+        Engine::Log::Error(
+            "[Singleton] No " + Engine::QualifiedTypeName(typeid(T)) +
+            " in the loaded screens: it is placed in a screen's layout with its settings, so none is "
+            "made; load the screen that holds it first");
     }
 
     static void RegisterReset() {

@@ -10,9 +10,12 @@ struct VornUtils {
     /// sequence yields no element.
     template <typename Sequence> static bool IsNullOrEmpty(const Sequence* sequence) {
         if (!sequence) return true;
-        if constexpr (requires { sequence->Count(); }) return sequence->Count() <= 0;
-        else if constexpr (requires { sequence->size(); }) return sequence->size() <= 0;
-        else return std::begin(*sequence) == std::end(*sequence);
+        if constexpr (requires { sequence->Count(); })
+            return sequence->Count() <= 0;
+        else if constexpr (requires { sequence->size(); })
+            return sequence->size() <= 0;
+        else
+            return std::begin(*sequence) == std::end(*sequence);
     }
 };
 

@@ -50,14 +50,18 @@ std::string AutoScreenshot::PreviewPath(int level) {
     return name;
 }
 
-void AutoScreenshot::SetFolder(std::filesystem::path folder) { FolderSetting() = std::move(folder); }
+void AutoScreenshot::SetFolder(std::filesystem::path folder) {
+    FolderSetting() = std::move(folder);
+}
 
 std::filesystem::path AutoScreenshot::Folder() {
     if (!FolderSetting().empty()) return FolderSetting();
     return Platform::Services::Get().dataFolder;
 }
 
-void AutoScreenshot::SetCapture(Capture capture) { CaptureSetting() = std::move(capture); }
+void AutoScreenshot::SetCapture(Capture capture) {
+    CaptureSetting() = std::move(capture);
+}
 
 void AutoScreenshot::OnCreate() {
     // goNext and the count live for the process; a test that starts a fresh run starts them afresh.

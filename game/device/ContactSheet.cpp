@@ -29,7 +29,8 @@ bool ReadPicture(const std::filesystem::path& file, Picture& out) {
     if (!in) return false;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> bottomUp;
-    if (!Engine::DecodeImage(bytes, out.width, out.height, bottomUp) || out.width <= 0 || out.height <= 0) return false;
+    if (!Engine::DecodeImage(bytes, out.width, out.height, bottomUp) || out.width <= 0 || out.height <= 0)
+        return false;
     out.rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(out.width) * 4;
     for (int y = 0; y < out.height; ++y)
@@ -47,10 +48,12 @@ void DrawScaled(Picture& sheet, const Picture& src, int x0, int y0, int w, int h
             unsigned sum[4] = {0, 0, 0, 0};
             for (int sy = sy0; sy < sy1; ++sy)
                 for (int sx = sx0; sx < sx1; ++sx)
-                    for (int c = 0; c < 4; ++c) sum[c] += src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4 + c];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4 + c];
             const unsigned n = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
             uint8_t* d = sheet.At(x0 + tx, y0 + ty);
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(sum[c] / n);
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>(sum[c] / n);
             d[3] = 255;
         }
     }
@@ -58,12 +61,13 @@ void DrawScaled(Picture& sheet, const Picture& src, int x0, int y0, int w, int h
 
 void FillRect(Picture& sheet, int x0, int y0, int w, int h, const uint8_t (&color)[4]) {
     for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) std::copy_n(color, 4, sheet.At(x, y));
+        for (int x = x0; x < x0 + w; ++x)
+            std::copy_n(color, 4, sheet.At(x, y));
 }
 
 /// Draws `text` centred in the w x h box at (x0, y0), in `color`.
-void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, int pixelSize, int x0, int y0, int w, int h,
-                 const uint8_t (&color)[4]) {
+void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, int pixelSize, int x0, int y0,
+                 int w, int h, const uint8_t (&color)[4]) {
     Engine::TextLayoutSettings settings;
     settings.pixelSize = pixelSize;
     settings.alignment = Engine::TextAnchor::MiddleCenter;
@@ -88,7 +92,8 @@ void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, in
                 if (x < x0 || x >= x0 + w || u < 0 || u >= page.Width()) continue;
                 const unsigned a = texels[(static_cast<size_t>(v) * page.Width() + u) * 4 + 3];
                 uint8_t* d = sheet.At(x, y);
-                for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((color[c] * a + d[c] * (255 - a)) / 255);
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>((color[c] * a + d[c] * (255 - a)) / 255);
             }
         }
     }
@@ -96,8 +101,8 @@ void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, in
 
 } // namespace
 
-bool WriteContactSheet(const std::vector<ContactSheetTile>& tiles, const std::filesystem::path& out, Engine::Font& font,
-                       const ContactSheetLayout& layout) {
+bool WriteContactSheet(const std::vector<ContactSheetTile>& tiles, const std::filesystem::path& out,
+                       Engine::Font& font, const ContactSheetLayout& layout) {
     if (tiles.empty()) {
         Log::Error(Str("Contact sheet ", out.string(), ": no previews to put on it"));
         return false;
@@ -106,7 +111,8 @@ bool WriteContactSheet(const std::vector<ContactSheetTile>& tiles, const std::fi
     int tileHeight = 0;
     for (size_t i = 0; i < tiles.size(); ++i) {
         if (!ReadPicture(tiles[i].image, pictures[i])) {
-            Log::Error(Str("Contact sheet: ", tiles[i].image.string(), " is not a readable picture; its tile stays grey"));
+            Log::Error(Str("Contact sheet: ", tiles[i].image.string(),
+                           " is not a readable picture; its tile stays grey"));
             pictures[i] = Picture{};
             continue;
         }
@@ -116,7 +122,8 @@ bool WriteContactSheet(const std::vector<ContactSheetTile>& tiles, const std::fi
 
     const int columns = std::clamp(layout.columns, 1, static_cast<int>(tiles.size()));
     const int rows = static_cast<int>((tiles.size() + columns - 1) / columns);
-    const int cellW = layout.tileWidth + layout.margin, cellH = tileHeight + layout.captionHeight + layout.margin;
+    const int cellW = layout.tileWidth + layout.margin,
+              cellH = tileHeight + layout.captionHeight + layout.margin;
     Picture sheet;
     sheet.width = columns * cellW + layout.margin;
     sheet.height = rows * cellH + layout.margin;
@@ -135,13 +142,14 @@ bool WriteContactSheet(const std::vector<ContactSheetTile>& tiles, const std::fi
         } else {
             FillRect(sheet, x, y, layout.tileWidth, tileHeight, missing);
         }
-        DrawCaption(sheet, font, tiles[i].caption, layout.captionPixelSize, x, y + tileHeight, layout.tileWidth,
-                    layout.captionHeight, white);
+        DrawCaption(sheet, font, tiles[i].caption, layout.captionPixelSize, x, y + tileHeight,
+                    layout.tileWidth, layout.captionHeight, white);
     }
 
     std::vector<uint8_t> bottomUp(sheet.rgba.size());
     const size_t row = static_cast<size_t>(sheet.width) * 4;
-    for (int y = 0; y < sheet.height; ++y) std::copy_n(&sheet.rgba[y * row], row, &bottomUp[(sheet.height - 1 - y) * row]);
+    for (int y = 0; y < sheet.height; ++y)
+        std::copy_n(&sheet.rgba[y * row], row, &bottomUp[(sheet.height - 1 - y) * row]);
     return Engine::WritePng(out, sheet.width, sheet.height, bottomUp);
 }
 

@@ -27,7 +27,7 @@ struct ContactSheetLayout {
 
 /// Writes the sheet as a PNG. A tile whose picture cannot be read is drawn as a grey tile and
 /// named in the log; false (logged) when there is no tile or the sheet cannot be written.
-bool WriteContactSheet(const std::vector<ContactSheetTile>& tiles, const std::filesystem::path& out, Engine::Font& font,
-                       const ContactSheetLayout& layout = {});
+bool WriteContactSheet(const std::vector<ContactSheetTile>& tiles, const std::filesystem::path& out,
+                       Engine::Font& font, const ContactSheetLayout& layout = {});
 
 } // namespace Vorn

@@ -15,7 +15,8 @@ using Engine::Str;
 bool DeveloperSwitch::enabled_ = false;
 
 void DeveloperSwitch::DeclareType(Engine::TypeBuilder<DeveloperSwitch>& t) {
-    t.Field("levelButtons", &DeveloperSwitch::levelButtons).Field("overlayTemplate", &DeveloperSwitch::overlayTemplate);
+    t.Field("levelButtons", &DeveloperSwitch::levelButtons)
+        .Field("overlayTemplate", &DeveloperSwitch::overlayTemplate);
 }
 
 void DeveloperSwitch::SetEnabled(bool enabled) {
@@ -67,7 +68,9 @@ void DeveloperTap::DeclareType(Engine::TypeBuilder<DeveloperTap>& t) {
     t.Field("developerSwitch", &DeveloperTap::developerSwitch);
 }
 
-void DeveloperTap::OnPointerClick(const Engine::PointerEvent&) { Tap(Engine::Time::RealtimeSinceStartup()); }
+void DeveloperTap::OnPointerClick(const Engine::PointerEvent&) {
+    Tap(Engine::Time::RealtimeSinceStartup());
+}
 
 void DeveloperTap::Tap(double now) {
     if (!Available() || DeveloperSwitch::Enabled()) return;
@@ -75,8 +78,10 @@ void DeveloperTap::Tap(double now) {
     lastTap_ = now;
     if (taps_ < TAPS) return;
     taps_ = 0;
-    if (DeveloperSwitch* s = developerSwitch.Get()) s->Enable();
-    else DeveloperSwitch::SetEnabled(true);
+    if (DeveloperSwitch* s = developerSwitch.Get())
+        s->Enable();
+    else
+        DeveloperSwitch::SetEnabled(true);
 }
 
 } // namespace Vorn

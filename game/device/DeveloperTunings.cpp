@@ -46,16 +46,18 @@ void DeveloperTunings::OnStart() {
     panel->AddNewTunningOption(SPEED, speed, 0, std::max(20.0f, 2 * speed), [](float v) {
         if (Tornado* t = CurrentTornado()) t->speed = v;
     });
-    panel->AddNewTunningOption(START_RANGE, startRange_, 0.2f, std::max(4.0f, 2 * startRange_), [asset](float v) {
-        if (asset) asset->DataConfig.startRange = v;
-        if (Tornado* t = CurrentTornado()) t->UpdateRange();
-    });
+    panel->AddNewTunningOption(START_RANGE, startRange_, 0.2f, std::max(4.0f, 2 * startRange_),
+                               [asset](float v) {
+                                   if (asset) asset->DataConfig.startRange = v;
+                                   if (Tornado* t = CurrentTornado()) t->UpdateRange();
+                               });
     panel->AddNewTunningOption(CAPACITY, static_cast<float>(capacity_), 1,
                                std::max(500.0f, 2.0f * static_cast<float>(capacity_)), [asset](float v) {
                                    if (asset) asset->DataConfig.capacity = Engine::RoundToInt(v);
                                    if (Tornado* t = CurrentTornado()) t->UpdateCapacity();
                                });
-    panel->AddNewTunningOption(TIME_SCALE, timeScale_, 0.1f, 3, [](float v) { Engine::Time::SetTimeScale(v); });
+    panel->AddNewTunningOption(TIME_SCALE, timeScale_, 0.1f, 3,
+                               [](float v) { Engine::Time::SetTimeScale(v); });
 }
 
 // The record is an asset that the next screen may share: it gets its values back.

@@ -7,12 +7,18 @@
 
 namespace Vorn {
 
-void FPS::DeclareType(Engine::TypeBuilder<FPS>& t) { t.Field("fpsText", &FPS::fpsText); }
+void FPS::DeclareType(Engine::TypeBuilder<FPS>& t) {
+    t.Field("fpsText", &FPS::fpsText);
+}
 
 // Counting starts from the moment the label appears, not from the start of the run.
-void FPS::OnCreate() { time = static_cast<float>(Engine::Time::RealtimeSinceStartup()); }
+void FPS::OnCreate() {
+    time = static_cast<float>(Engine::Time::RealtimeSinceStartup());
+}
 
-void FPS::OnUpdate() { Tick(Engine::Time::RealtimeSinceStartup()); }
+void FPS::OnUpdate() {
+    Tick(Engine::Time::RealtimeSinceStartup());
+}
 
 void FPS::Tick(double now) {
     const float dt = static_cast<float>(now) - time;

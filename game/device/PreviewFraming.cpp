@@ -19,7 +19,8 @@ Engine::Vec3 PreviewFraming::FramingPosition(const Engine::Camera& camera, const
     // For each corner, the distance along the view axis at which it sits on the frustum's edge.
     float distance = 0;
     for (int i = 0; i < 8; ++i) {
-        const Engine::Vec3 corner{box.extents.x * (i & 1 ? 1.0f : -1.0f), box.extents.y * (i & 2 ? 1.0f : -1.0f),
+        const Engine::Vec3 corner{box.extents.x * (i & 1 ? 1.0f : -1.0f),
+                                  box.extents.y * (i & 2 ? 1.0f : -1.0f),
                                   box.extents.z * (i & 4 ? 1.0f : -1.0f)};
         const float depth = Engine::Vec3::Dot(corner, forward);
         const float needY = std::abs(Engine::Vec3::Dot(corner, up)) * MARGIN / tanY - depth;

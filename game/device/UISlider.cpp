@@ -16,7 +16,8 @@ std::string FormatDecimal(double value, int decimals) {
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     std::string s = buffer;
     if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
+        while (s.back() == '0')
+            s.pop_back();
         if (s.back() == '.') s.pop_back();
     }
     if (s == "-0") s = "0";
@@ -31,7 +32,9 @@ void UISlider::DeclareType(Engine::TypeBuilder<UISlider>& t) {
         .Field("maxValue", &UISlider::maxValue);
 }
 
-void UISlider::OnCreate() { Connect(); }
+void UISlider::OnCreate() {
+    Connect();
+}
 
 // Also called by Init: a row added under a hidden panel is created only when the panel shows,
 // and its slider must already report to it.

@@ -34,7 +34,9 @@ void UITuning::DeclareType(Engine::TypeBuilder<UITuning>& t) {
         .Field("TunningPanel", &UITuning::TunningPanel)
         .Field("sliderTemplate", &UITuning::sliderTemplate)
         .Field("content", &UITuning::content);
-    t.Method("Save", &UITuning::Save).Method("Load", &UITuning::Load).Method("OnValueChanged", &UITuning::OnValueChanged);
+    t.Method("Save", &UITuning::Save)
+        .Method("Load", &UITuning::Load)
+        .Method("OnValueChanged", &UITuning::OnValueChanged);
 }
 
 void UITuning::OnCreate() {
@@ -47,12 +49,14 @@ void UITuning::OnCreate() {
     }
     // Hidden even when the toggle started off (and so reported no change).
     OnValueChanged(false);
-    if (Engine::Button* save = btnSave.Get()) save->onClick.AddListener([self] {
-        if (UITuning* panel = self.Get()) panel->Save();
-    });
-    if (Engine::Button* load = btnLoad.Get()) load->onClick.AddListener([self] {
-        if (UITuning* panel = self.Get()) panel->Load();
-    });
+    if (Engine::Button* save = btnSave.Get())
+        save->onClick.AddListener([self] {
+            if (UITuning* panel = self.Get()) panel->Save();
+        });
+    if (Engine::Button* load = btnLoad.Get())
+        load->onClick.AddListener([self] {
+            if (UITuning* panel = self.Get()) panel->Load();
+        });
     Load();
 }
 
@@ -68,14 +72,16 @@ void UITuning::AddNewTunningOption(const std::string& id, float value, float min
     }
     Engine::Node* parent = content.Get();
     if (!sliderTemplate || parent == nullptr) {
-        Log::Error(Str("UITuning on '", GetNode()->Name(), "': no slider template or content; option ", id, " not shown"));
+        Log::Error(Str("UITuning on '", GetNode()->Name(), "': no slider template or content; option ", id,
+                       " not shown"));
         return;
     }
     Engine::Node* row = Engine::LayoutBuilder(*GetNode()->GetWorld(), Engine::AssetStore::Current())
                             .Instantiate(*sliderTemplate, parent);
     UISlider* slider = row ? row->GetComponent<UISlider>() : nullptr;
     if (slider == nullptr) {
-        Log::Error(Str("UITuning: the slider template ", sliderTemplate->Path(), " has no UISlider on its root"));
+        Log::Error(
+            Str("UITuning: the slider template ", sliderTemplate->Path(), " has no UISlider on its root"));
         if (row) GetNode()->GetWorld()->Destroy(row);
         return;
     }

@@ -31,7 +31,8 @@ public:
 
     /// Adds a row for option `id` showing `value` between `min` and `max`; `onValueChanged` hears
     /// every new value. An id already added is refused with an error.
-    void AddNewTunningOption(const std::string& id, float value, float min, float max, UISlider::Callback onValueChanged);
+    void AddNewTunningOption(const std::string& id, float value, float min, float max,
+                             UISlider::Callback onValueChanged);
     /// Stores every row's value, in the order the options were added.
     void Save();
     /// Sets every row that has a stored value to it (its callback runs); the others are named in

@@ -36,9 +36,10 @@ void Bomb::Alert() {
     std::shared_ptr<Engine::Material> material;
     if (Engine::MeshRenderer* glow = alert.Get()) material = glow->GetMaterial();
     if (material) {
-        alertTween = Engine::Tweens::Float([material] { return material->GetColor().a; },
-                                           [material](const float& a) { material->SetColor(material->GetColor().WithAlpha(a)); },
-                                           ALERT_ALPHA, PULSE_TIME);
+        alertTween = Engine::Tweens::Float(
+            [material] { return material->GetColor().a; },
+            [material](const float& a) { material->SetColor(material->GetColor().WithAlpha(a)); },
+            ALERT_ALPHA, PULSE_TIME);
     } else {
         // Without a glow the bomb still counts as alerted (and pulses faster).
         alertTween = Engine::Tweens::Value(0, ALERT_ALPHA, PULSE_TIME, [](float) {});
@@ -54,7 +55,9 @@ void Bomb::Normal() {
     alertTween.reset();
 }
 
-bool Bomb::Alerted() const { return alertTween != nullptr; }
+bool Bomb::Alerted() const {
+    return alertTween != nullptr;
+}
 
 void Bomb::OnDestroy() {
     if (tween) tween->Kill();

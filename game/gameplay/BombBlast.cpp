@@ -19,7 +19,8 @@ float Hold(float v, float lo, float hi, float margin) {
 } // namespace
 
 Engine::Vec3 ThrowLanding(Engine::Vec3 from, float angle, const VehicleThrow& spec, const GroundRect* board) {
-    Engine::Vec3 at{from.x + spec.distance * std::cos(angle), from.y, from.z + spec.distance * std::sin(angle)};
+    Engine::Vec3 at{from.x + spec.distance * std::cos(angle), from.y,
+                    from.z + spec.distance * std::sin(angle)};
     if (board != nullptr) {
         at.x = Hold(at.x, board->minX, board->maxX, spec.margin);
         at.z = Hold(at.z, board->minZ, board->maxZ, spec.margin);

@@ -33,7 +33,8 @@ public:
             return;
         }
         // 40.0 is as good as 40; 40.5 is not a count.
-        if (j->is_number_float() && std::isfinite(j->get<double>()) && std::floor(j->get<double>()) == j->get<double>()) {
+        if (j->is_number_float() && std::isfinite(j->get<double>()) &&
+            std::floor(j->get<double>()) == j->get<double>()) {
             out = static_cast<int>(j->get<double>());
             return;
         }
@@ -44,21 +45,24 @@ public:
         if (j == nullptr || j->is_null()) return;
         if (!j->is_string()) return Bad(name, "a template path");
         out = store.Load<Engine::Layout>(j->get<std::string>());
-        if (!out) Engine::Log::Warning(Engine::Str("DataConfig '", path_, "': template '", j->get<std::string>(), "' of '", name,
-                                                   "' could not be loaded; no ", name));
+        if (!out)
+            Engine::Log::Warning(Engine::Str("DataConfig '", path_, "': template '", j->get<std::string>(),
+                                             "' of '", name, "' could not be loaded; no ", name));
     }
 
 private:
     const Json* Find(const char* name) {
         auto it = root_.find(name);
         if (it == root_.end()) {
-            Engine::Log::Warning(Engine::Str("DataConfig '", path_, "': no '", name, "'; the default is kept"));
+            Engine::Log::Warning(
+                Engine::Str("DataConfig '", path_, "': no '", name, "'; the default is kept"));
             return nullptr;
         }
         return &*it;
     }
     void Bad(const char* name, const char* expected) {
-        Engine::Log::Warning(Engine::Str("DataConfig '", path_, "': '", name, "' must be ", expected, "; the default is kept"));
+        Engine::Log::Warning(Engine::Str("DataConfig '", path_, "': '", name, "' must be ", expected,
+                                         "; the default is kept"));
     }
 
     const Json& root_;
@@ -67,7 +71,8 @@ private:
 
 } // namespace
 
-std::shared_ptr<DataConfigSO> ReadDataConfig(const std::string& text, const std::string& path, Engine::AssetStore& store) {
+std::shared_ptr<DataConfigSO> ReadDataConfig(const std::string& text, const std::string& path,
+                                             Engine::AssetStore& store) {
     Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         Engine::Log::Error(Engine::Str("DataConfig '", path, "': not a JSON object"));
@@ -112,12 +117,12 @@ std::shared_ptr<DataConfigSO> ReadDataConfig(const std::string& text, const std:
 }
 
 void RegisterDataConfigLoader(Engine::AssetStore& store) {
-    store.RegisterLoader<DataConfigSO>({".json", ""}, [](Engine::AssetStore& s, const std::string& path,
-                                                          const std::filesystem::path& file) {
-        auto text = Engine::AssetStore::ReadFile(file);
-        if (!text) return std::shared_ptr<DataConfigSO>();
-        return ReadDataConfig(*text, path, s);
-    });
+    store.RegisterLoader<DataConfigSO>(
+        {".json", ""}, [](Engine::AssetStore& s, const std::string& path, const std::filesystem::path& file) {
+            auto text = Engine::AssetStore::ReadFile(file);
+            if (!text) return std::shared_ptr<DataConfigSO>();
+            return ReadDataConfig(*text, path, s);
+        });
 }
 
 } // namespace Vorn

@@ -48,6 +48,7 @@ void RegisterDataConfigLoader(Engine::AssetStore& store);
 
 /// The asset of one file's text; null (logged) when the text is not a JSON object. Templates are
 /// loaded through `store`.
-std::shared_ptr<DataConfigSO> ReadDataConfig(const std::string& text, const std::string& path, Engine::AssetStore& store);
+std::shared_ptr<DataConfigSO> ReadDataConfig(const std::string& text, const std::string& path,
+                                             Engine::AssetStore& store);
 
 } // namespace Vorn

@@ -25,7 +25,9 @@ nlohmann::json LiveParticles(Engine::Node* node) {
     return live;
 }
 
-double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+double Rounded(float v) {
+    return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+}
 
 nlohmann::json VehicleState(const Tornado& tornado) {
     for (const auto& h : tornado.listCar) {
@@ -56,7 +58,8 @@ nlohmann::json FeedbackState() {
     s["vehicle"] = tornado ? VehicleState(*tornado) : nlohmann::json();
     nlohmann::json sounds = nlohmann::json::object();
     if (const SoundManager* sound = world ? world->FindObjectOfType<SoundManager>() : nullptr)
-        for (const auto& [key, count] : sound->PlayCounts()) sounds[key] = count;
+        for (const auto& [key, count] : sound->PlayCounts())
+            sounds[key] = count;
     s["sounds"] = std::move(sounds);
     return s;
 }

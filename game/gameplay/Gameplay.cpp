@@ -20,10 +20,10 @@
 #include "game/gameplay/CountingTimer.h"
 #include "game/gameplay/DataConfig.h"
 #include "game/gameplay/LevelBoard.h"
-#include "game/presentation/LevelTheme.h"
 #include "game/gameplay/SessionStats.h"
 #include "game/gameplay/Tornado.h"
 #include "game/persistence/Profile.h"
+#include "game/presentation/LevelTheme.h"
 #include "game/services/Config.h"
 #include "game/ui/GameFlowStates.h"
 #include "game/voxel/AssetManager.h"
@@ -75,7 +75,9 @@ void Gameplay::DeclareType(Engine::TypeBuilder<Gameplay>& t) {
     t.Method("SwitchControlType", &Gameplay::SwitchControlType);
 }
 
-Gameplay* Gameplay::Instance() { return Current().Get(); }
+Gameplay* Gameplay::Instance() {
+    return Current().Get();
+}
 
 void Gameplay::OnCreate() {
     initState = std::make_unique<InitState>();
@@ -102,17 +104,27 @@ void Gameplay::OnDestroy() {
     if (Current() == this) Current().Reset();
 }
 
-Engine::Camera* Gameplay::Camera() const { return camera.Get(); }
-Level* Gameplay::Level() const { return level_.Get(); }
+Engine::Camera* Gameplay::Camera() const {
+    return camera.Get();
+}
+Level* Gameplay::Level() const {
+    return level_.Get();
+}
 
 void Gameplay::SetLevel(Vorn::Level* level) {
     level_ = level;
     if (!IsCreated() || stateManager.CurrentState() == nullptr) assembledByHand_ = true;
 }
 
-Vorn::Tornado* Gameplay::TornadoComponent() const { return tornado.Get(); }
-Engine::Node* Gameplay::BrokenGroup() const { return brokenGroup.Get(); }
-Engine::MeshRenderer* Gameplay::Board() const { return board.Get(); }
+Vorn::Tornado* Gameplay::TornadoComponent() const {
+    return tornado.Get();
+}
+Engine::Node* Gameplay::BrokenGroup() const {
+    return brokenGroup.Get();
+}
+Engine::MeshRenderer* Gameplay::Board() const {
+    return board.Get();
+}
 
 namespace {
 const DataConfig& DefaultTuning() {
@@ -121,7 +133,9 @@ const DataConfig& DefaultTuning() {
 }
 } // namespace
 
-const DataConfig& Gameplay::Tuning() const { return dataConfigSO ? dataConfigSO->DataConfig : DefaultTuning(); }
+const DataConfig& Gameplay::Tuning() const {
+    return dataConfigSO ? dataConfigSO->DataConfig : DefaultTuning();
+}
 
 const DataConfig& Gameplay::CurrentTuning() {
     const Gameplay* gameplay = Instance();
@@ -132,7 +146,9 @@ bool Gameplay::Playing() const {
     return playState != nullptr && stateManager.CurrentState() == playState.get();
 }
 
-FragmentSink* Gameplay::Tornado() const { return tornadoComponent_ ? tornadoSink_ : nullptr; }
+FragmentSink* Gameplay::Tornado() const {
+    return tornadoComponent_ ? tornadoSink_ : nullptr;
+}
 
 void Gameplay::SetTornado(Engine::Component* t) {
     LinkTornado(t);
@@ -162,8 +178,10 @@ void Gameplay::Init() {
     LevelTheme* theme = level ? level->GetNode()->GetComponent<LevelTheme>() : nullptr;
     if (theme) theme->Apply(*level);
     if (Engine::MeshRenderer* bg = background.Get(); bg && level) {
-        if (auto material = bg->SharedMaterial()) material->SetColor(level->BackgroundColor());
-        else Log::Warning("Gameplay: the background has no material to colour");
+        if (auto material = bg->SharedMaterial())
+            material->SetColor(level->BackgroundColor());
+        else
+            Log::Warning("Gameplay: the background has no material to colour");
     }
     if (theme) theme->PaintBackground(background.Get(), camera.Get());
     if (level) level->Init();
@@ -217,7 +235,8 @@ void Gameplay::InstantiateLevel() {
         if (auto layout = assets->GetLevel(number)) level_ = BuildLevel(*layout, name, why);
         if (level_) {
             if (k > 0 && profile) {
-                Log::Warning(Str("Gameplay: level ", number, " '", name, "' is played instead of level ", wanted));
+                Log::Warning(
+                    Str("Gameplay: level ", number, " '", name, "' is played instead of level ", wanted));
                 profile->SetLevel(number);
             }
             return;
@@ -237,8 +256,8 @@ Vorn::Level* Gameplay::BuildLevel(const Engine::Layout& layout, const std::strin
     if (!navMeshSurface)
         Log::Warning(Str("Gameplay: no navigation surface is set; level '", layout.Path(),
                          "' goes under the controller and gets no navigation mesh"));
-    Engine::Node* root =
-        Engine::LayoutBuilder(*GetNode()->GetWorld(), Engine::AssetStore::Current()).Instantiate(layout, parent);
+    Engine::Node* root = Engine::LayoutBuilder(*GetNode()->GetWorld(), Engine::AssetStore::Current())
+                             .Instantiate(layout, parent);
     if (root == nullptr) {
         why = "could not be instantiated";
         return nullptr;
@@ -257,7 +276,8 @@ void Gameplay::AdoptLevelBoard() {
     Vorn::Level* level = level_.Get();
     LevelBoard* levelBoard = level ? level->GetNode()->GetComponentInChildren<LevelBoard>() : nullptr;
     if (levelBoard == nullptr) {
-        Log::Warning("Gameplay: neither the screen nor the level has a board; the end sequences have no board to break");
+        Log::Warning("Gameplay: neither the screen nor the level has a board; the end sequences have no "
+                     "board to break");
         return;
     }
     board = levelBoard->Renderer();
@@ -270,17 +290,26 @@ void Gameplay::Play() {
         if (Engine::Joystick* stick = t->variableJoystick.Get()) stick->GetNode()->SetActive(true);
 }
 
-void Gameplay::Pause() { stateManager.ChangeState(pauseState.get()); }
-void Gameplay::Resume() { stateManager.ChangeState(playState.get()); }
-void Gameplay::Win() { stateManager.ChangeState(winState.get()); }
-void Gameplay::Lose() { stateManager.ChangeState(loseState.get()); }
+void Gameplay::Pause() {
+    stateManager.ChangeState(pauseState.get());
+}
+void Gameplay::Resume() {
+    stateManager.ChangeState(playState.get());
+}
+void Gameplay::Win() {
+    stateManager.ChangeState(winState.get());
+}
+void Gameplay::Lose() {
+    stateManager.ChangeState(loseState.get());
+}
 
 void Gameplay::UpdateProgress() {
     Vorn::Level* level = level_.Get();
     Engine::Image* fill = fillImage.Get();
     if (level == nullptr || fill == nullptr) return;
     // A level without pieces gives 0/0; the image's clamping decides what that shows.
-    fill->SetFillAmount(static_cast<float>(level->SuckedFragmentCount()) / static_cast<float>(level->FragmentCount()));
+    fill->SetFillAmount(static_cast<float>(level->SuckedFragmentCount()) /
+                        static_cast<float>(level->FragmentCount()));
     if (fill->FillAmount() > 0.99f)
         if (Engine::Image* badge = nextImage.Get()) badge->color = Utils::ColorFromHex(FULL_BAR_COLOR);
 }
@@ -289,7 +318,9 @@ void Gameplay::ShowWin() {
     ShowMessage("COMPLETE");
     if (Engine::ParticleSystem* effect = winEffect.Get()) effect->Play();
 }
-void Gameplay::ShowLose() { ShowMessage("FAIL"); }
+void Gameplay::ShowLose() {
+    ShowMessage("FAIL");
+}
 
 void Gameplay::ShowMessage(const char* text) {
     Engine::Text* label = messageText.Get();
@@ -308,7 +339,8 @@ void Gameplay::ShowMessage(const char* text) {
         Engine::Tweens::DelayedCall(
             1.0f,
             [h] {
-                if (Engine::Node* shown = h.Get()) Engine::Tweens::Scale(shown, {0, 0, 0}, 0.5f)->SetEase(Engine::Ease::OutCubic);
+                if (Engine::Node* shown = h.Get())
+                    Engine::Tweens::Scale(shown, {0, 0, 0}, 0.5f)->SetEase(Engine::Ease::OutCubic);
             },
             true)
             ->SetTarget(n);
@@ -321,8 +353,10 @@ void Gameplay::ShowBadge(Engine::Node* badge, bool count, const char* name) {
         return;
     }
     badge->SetActive(true);
-    if (CountingTimer* timer = badge->GetComponent<CountingTimer>()) timer->EffectOnShow(count);
-    else Log::Warning(Str("Gameplay: the ", name, " badge has no CountingTimer"));
+    if (CountingTimer* timer = badge->GetComponent<CountingTimer>())
+        timer->EffectOnShow(count);
+    else
+        Log::Warning(Str("Gameplay: the ", name, " badge has no CountingTimer"));
 }
 
 void Gameplay::EndBonusLater(std::shared_ptr<Engine::Tween>& pending, float Vorn::Tornado::*factor) {
@@ -337,8 +371,8 @@ void Gameplay::EndBonusLater(std::shared_ptr<Engine::Tween>& pending, float Vorn
     pending->SetTarget(this); // every bonus ends with the screen
 }
 
-void Gameplay::GrantBonus(float Vorn::Tornado::*factor, float value, Engine::Node* badge, bool count, const char* name,
-                          std::shared_ptr<Engine::Tween>* pendingEnd) {
+void Gameplay::GrantBonus(float Vorn::Tornado::*factor, float value, Engine::Node* badge, bool count,
+                          const char* name, std::shared_ptr<Engine::Tween>* pendingEnd) {
     Vorn::Tornado* t = tornado.Get();
     if (t == nullptr) return Log::Warning(Str("Gameplay: no tornado to give the ", name, " bonus to"));
     t->*factor = value;
@@ -347,7 +381,8 @@ void Gameplay::GrantBonus(float Vorn::Tornado::*factor, float value, Engine::Nod
 }
 
 void Gameplay::BonusCapacity() {
-    GrantBonus(&Tornado::multiplyCap, Tuning().multiCapacity, capBonus.Get(), true, "capacity", &capacityEnd_);
+    GrantBonus(&Tornado::multiplyCap, Tuning().multiCapacity, capBonus.Get(), true, "capacity",
+               &capacityEnd_);
 }
 
 void Gameplay::BonusPower() {
@@ -355,7 +390,9 @@ void Gameplay::BonusPower() {
 }
 
 // The sell bonus holds until the screen reloads.
-void Gameplay::BonusSell() { GrantBonus(&Tornado::multiplySell, Tuning().multiSell, sellBonus.Get(), false, "sell", nullptr); }
+void Gameplay::BonusSell() {
+    GrantBonus(&Tornado::multiplySell, Tuning().multiSell, sellBonus.Get(), false, "sell", nullptr);
+}
 
 void Gameplay::SwitchControlType() {
     Config::ControlType += 1;

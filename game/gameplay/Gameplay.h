@@ -149,8 +149,8 @@ private:
     /// Shows a bonus badge and starts its pop-in (and countdown when `count`).
     void ShowBadge(Engine::Node* badge, bool count, const char* name);
     /// Sets a tornado factor, shows its badge and, with `pendingEnd`, ends it after BONUS_TIME.
-    void GrantBonus(float Vorn::Tornado::*factor, float value, Engine::Node* badge, bool count, const char* name,
-                    std::shared_ptr<Engine::Tween>* pendingEnd);
+    void GrantBonus(float Vorn::Tornado::*factor, float value, Engine::Node* badge, bool count,
+                    const char* name, std::shared_ptr<Engine::Tween>* pendingEnd);
     /// Ends a bonus after 300 s of real time; a new grant of the same bonus replaces the pending end.
     void EndBonusLater(std::shared_ptr<Engine::Tween>& pending, float Vorn::Tornado::*factor);
 

@@ -18,11 +18,17 @@
 namespace Vorn {
 
 namespace {
-bool Positive(float v) { return std::isfinite(v) && v > 0; }
+bool Positive(float v) {
+    return std::isfinite(v) && v > 0;
+}
 } // namespace
 
-Engine::MeshRenderer* LevelBoard::Renderer() const { return renderer_.Get(); }
-Engine::Node* LevelBoard::FragmentsNode() const { return fragmentsNode_.Get(); }
+Engine::MeshRenderer* LevelBoard::Renderer() const {
+    return renderer_.Get();
+}
+Engine::Node* LevelBoard::FragmentsNode() const {
+    return fragmentsNode_.Get();
+}
 
 void LevelBoard::SetColor(Engine::Color c) {
     color = c;
@@ -88,10 +94,12 @@ void LevelBoard::BuildPieces() {
 
     auto layout = pieceTemplate;
     if (!layout)
-        if (Engine::AssetStore* store = Engine::AssetStore::Current()) layout = store->Load<Engine::Layout>(DEFAULT_PIECE_TEMPLATE);
+        if (Engine::AssetStore* store = Engine::AssetStore::Current())
+            layout = store->Load<Engine::Layout>(DEFAULT_PIECE_TEMPLATE);
     Prefab* prefab = layout ? assets->PrefabOf(layout) : nullptr;
     if (prefab == nullptr) {
-        Engine::Log::Error(Engine::Str("LevelBoard on '", GetNode()->Name(), "': no piece template; the board has no tiles"));
+        Engine::Log::Error(Engine::Str("LevelBoard on '", GetNode()->Name(),
+                                       "': no piece template; the board has no tiles"));
         return;
     }
 

@@ -23,7 +23,10 @@ void PatrolBehavior::OnDestroy() {
 void RotateBehavior::OnCreate() {
     tween = Engine::Tweens::LocalRotate(GetNode(), {0, clockWise ? 359.0f : -360.0f, 0}, duration,
                                         Engine::RotateMode::FastBeyond360);
-    tween->SetRelative().SetEase(Engine::Ease::Linear).SetLoops(-1, Engine::LoopType::Restart).SetTarget(this);
+    tween->SetRelative()
+        .SetEase(Engine::Ease::Linear)
+        .SetLoops(-1, Engine::LoopType::Restart)
+        .SetTarget(this);
 }
 
 void RotateBehavior::OnDestroy() {
@@ -40,7 +43,8 @@ void Rotate::OnUpdate() {
     // Someone else turned the node: go on from where it was put.
     if (!(node->LocalRotation() == written_)) angles_ = node->LocalEulerAngles();
     angles_ += speed * Engine::Time::SmoothDeltaTime();
-    for (int i = 0; i < 3; ++i) angles_[i] = std::fmod(angles_[i], 360.0f);
+    for (int i = 0; i < 3; ++i)
+        angles_[i] = std::fmod(angles_[i], 360.0f);
     node->SetLocalEulerAngles(angles_);
     written_ = node->LocalRotation();
 }
@@ -54,7 +58,9 @@ void RotateX::OnUpdate() {
 void LookAtCam::OnStart() {
     Gameplay* gameplay = Gameplay::Instance();
     if (Engine::Camera* c = gameplay ? gameplay->Camera() : nullptr) cam = c;
-    if (!cam) Engine::Log::Warning(Engine::Str("LookAtCam on '", GetNode()->Name(), "': no gameplay camera to face"));
+    if (!cam)
+        Engine::Log::Warning(
+            Engine::Str("LookAtCam on '", GetNode()->Name(), "': no gameplay camera to face"));
 }
 
 void LookAtCam::OnLateUpdate() {
@@ -64,11 +70,14 @@ void LookAtCam::OnLateUpdate() {
 void OffsetTxt::OnStart() {
     rend = GetNode()->GetComponent<Engine::MeshRenderer>();
     if (Engine::MeshRenderer* r = rend.Get(); r && !r->Materials().empty()) mat = r->Materials().front();
-    if (!mat) Engine::Log::Warning(Engine::Str("OffsetTxt on '", GetNode()->Name(), "': no renderer material to scroll"));
+    if (!mat)
+        Engine::Log::Warning(
+            Engine::Str("OffsetTxt on '", GetNode()->Name(), "': no renderer material to scroll"));
 }
 
 void OffsetTxt::OnUpdate() {
-    if (mat) mat->SetTextureOffset("_MainTex", {0, static_cast<float>(Engine::Time::GameTime()) * scrollSpeed});
+    if (mat)
+        mat->SetTextureOffset("_MainTex", {0, static_cast<float>(Engine::Time::GameTime()) * scrollSpeed});
 }
 
 } // namespace Vorn

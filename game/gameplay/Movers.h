@@ -97,7 +97,9 @@ protected:
 /// Scrolls the main texture of its renderer's own material along v at `scrollSpeed` per second.
 class OffsetTxt : public Engine::Component {
 public:
-    static void DeclareType(Engine::TypeBuilder<OffsetTxt>& t) { t.Field("scrollSpeed", &OffsetTxt::scrollSpeed); }
+    static void DeclareType(Engine::TypeBuilder<OffsetTxt>& t) {
+        t.Field("scrollSpeed", &OffsetTxt::scrollSpeed);
+    }
 
     float scrollSpeed = 0.5f;
     Engine::Handle<Engine::MeshRenderer> rend;

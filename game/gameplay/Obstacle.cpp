@@ -11,7 +11,8 @@ void Tint::OnCreate() {
     auto* renderer = GetNode()->GetComponent<Engine::MeshRenderer>();
     auto material = renderer ? renderer->GetMaterial() : nullptr;
     if (!material) {
-        Engine::Log::Warning(Engine::Str("Tint on '", GetNode()->Name(), "': no renderer material to colour"));
+        Engine::Log::Warning(
+            Engine::Str("Tint on '", GetNode()->Name(), "': no renderer material to colour"));
         return;
     }
     material->SetColor(color);

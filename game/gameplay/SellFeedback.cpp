@@ -10,20 +10,26 @@
 
 namespace Vorn {
 
-Engine::ParticleSystem* SellFeedback::Burst() const { return burst_.Get(); }
+Engine::ParticleSystem* SellFeedback::Burst() const {
+    return burst_.Get();
+}
 
-Engine::ParticleSystem* SellFeedback::EnsureBurst(Engine::Node& machine, const std::shared_ptr<Engine::Layout>& effect) {
+Engine::ParticleSystem* SellFeedback::EnsureBurst(Engine::Node& machine,
+                                                  const std::shared_ptr<Engine::Layout>& effect) {
     if (Engine::ParticleSystem* burst = burst_.Get()) return burst;
     if (failed_) return nullptr;
     std::shared_ptr<Engine::Layout> layout = effect;
     if (!layout)
-        if (Engine::AssetStore* store = Engine::AssetStore::Current()) layout = store->Load<Engine::Layout>(DEFAULT_EFFECT);
+        if (Engine::AssetStore* store = Engine::AssetStore::Current())
+            layout = store->Load<Engine::Layout>(DEFAULT_EFFECT);
     Engine::Node* node = layout ? Engine::Instantiate(*layout, &machine) : nullptr;
-    Engine::ParticleSystem* burst = node ? node->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr;
+    Engine::ParticleSystem* burst =
+        node ? node->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr;
     if (burst == nullptr) {
         failed_ = true;
-        Engine::Log::Warning(Engine::Str("SellMachine '", machine.Name(), "': no coin spray (", DEFAULT_EFFECT,
-                                         " or the layout's sellEffect has no ParticleSystem); bills are paid without it"));
+        Engine::Log::Warning(
+            Engine::Str("SellMachine '", machine.Name(), "': no coin spray (", DEFAULT_EFFECT,
+                        " or the layout's sellEffect has no ParticleSystem); bills are paid without it"));
         return nullptr;
     }
     // Emitted by hand, one handful per bill.
@@ -33,7 +39,8 @@ Engine::ParticleSystem* SellFeedback::EnsureBurst(Engine::Node& machine, const s
     return burst;
 }
 
-void SellFeedback::BillPaid(Engine::Node& machine, Engine::Vec3 at, const std::shared_ptr<Engine::Layout>& effect) {
+void SellFeedback::BillPaid(Engine::Node& machine, Engine::Vec3 at,
+                            const std::shared_ptr<Engine::Layout>& effect) {
     if (Engine::ParticleSystem* burst = EnsureBurst(machine, effect)) {
         burst->GetNode()->SetPosition(at);
         burst->Emit(COINS_PER_BILL);

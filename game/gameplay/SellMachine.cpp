@@ -38,14 +38,20 @@ void SellMachine::DeclareType(Engine::TypeBuilder<SellMachine>& t) {
         .Field("sellEffect", &SellMachine::sellEffect);
 }
 
-const DataConfig& SellMachine::dataConfig() const { return Gameplay::CurrentTuning(); }
+const DataConfig& SellMachine::dataConfig() const {
+    return Gameplay::CurrentTuning();
+}
 
-int SellMachine::ratio() const { return dataConfig().ratioExchange; }
+int SellMachine::ratio() const {
+    return dataConfig().ratioExchange;
+}
 
 void SellMachine::BornMoney() {
     int perBill = ratio();
     if (perBill < 1) {
-        if (!ratioReported_) Engine::Log::Warning(Engine::Str("SellMachine: ratioExchange ", perBill, " is below 1; one object per bill"));
+        if (!ratioReported_)
+            Engine::Log::Warning(
+                Engine::Str("SellMachine: ratioExchange ", perBill, " is below 1; one object per bill"));
         ratioReported_ = true;
         perBill = 1;
     }
@@ -55,8 +61,9 @@ void SellMachine::BornMoney() {
     Engine::Node* end = moneyConveyerEnd.Get();
     if (!moneyPref || parent == nullptr || start == nullptr || end == nullptr) {
         // The sold objects stay counted, so a fixed layout still pays them out.
-        Engine::Log::Error(Engine::Str("SellMachine '", GetNode()->Name(),
-                                       "': moneyPref, moneyParent or a conveyor end is missing; no bill is paid out"));
+        Engine::Log::Error(
+            Engine::Str("SellMachine '", GetNode()->Name(),
+                        "': moneyPref, moneyParent or a conveyor end is missing; no bill is paid out"));
         return;
     }
     incomeGood = 0;
@@ -100,11 +107,16 @@ void SellMachine::RemoveMoney(Engine::Node* bill) {
     if (it != listMoney.end()) listMoney.erase(it);
 }
 
-void EffectText::DeclareType(Engine::TypeBuilder<EffectText>& t) { t.Field("text", &EffectText::text); }
+void EffectText::DeclareType(Engine::TypeBuilder<EffectText>& t) {
+    t.Field("text", &EffectText::text);
+}
 
 void EffectText::PlayEffect(int money) {
-    if (Engine::WorldText* label = text.Get()) label->SetText("+" + std::to_string(money) + "$");
-    else Engine::Log::Warning(Engine::Str("EffectText '", GetNode()->Name(), "': no text label to show the amount"));
+    if (Engine::WorldText* label = text.Get())
+        label->SetText("+" + std::to_string(money) + "$");
+    else
+        Engine::Log::Warning(
+            Engine::Str("EffectText '", GetNode()->Name(), "': no text label to show the amount"));
     Engine::Node* node = GetNode();
     const Engine::Vec3 p = node->LocalPosition();
     Engine::Handle<Engine::Node> target(node);

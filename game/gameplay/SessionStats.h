@@ -1,6 +1,6 @@
 // What happened in this run of the game, for the run report and the tools: levels won and lost,
-// objects sold, bills collected, coins earned and upgrades bought. Nothing here is saved; it starts at zero with
-// the process.
+// objects sold, bills collected, coins earned and upgrades bought. Nothing here is saved; it starts at zero
+// with the process.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -20,8 +20,10 @@ void ReadColor(const nlohmann::json& entry, const char* key, Engine::Color& out,
     if (it == entry.end()) return;
     Engine::Color c;
     std::string err = Engine::detail::ReadColor(*it, c);
-    if (err.empty()) out = c;
-    else Log::Warning(Str(where, ": \"", key, "\" ", err, "; the default is kept"));
+    if (err.empty())
+        out = c;
+    else
+        Log::Warning(Str(where, ": \"", key, "\" ", err, "; the default is kept"));
 }
 
 } // namespace
@@ -30,7 +32,8 @@ std::vector<SkinLook> ParseSkinLooks(const std::string& text, const std::string&
     std::vector<SkinLook> looks;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("looks") || !doc["looks"].is_array()) {
-        Log::Error(Str("Skin looks '", path, "': expected an object with a \"looks\" list; the tornado keeps its own look"));
+        Log::Error(Str("Skin looks '", path,
+                       "': expected an object with a \"looks\" list; the tornado keeps its own look"));
         return looks;
     }
     const auto& list = doc["looks"];
@@ -43,18 +46,22 @@ std::vector<SkinLook> ParseSkinLooks(const std::string& text, const std::string&
         }
         SkinLook look;
         look.id = entry["id"].get<std::string>();
-        if (auto n = entry.find("name"); n != entry.end() && n->is_string()) look.name = n->get<std::string>();
+        if (auto n = entry.find("name"); n != entry.end() && n->is_string())
+            look.name = n->get<std::string>();
         ReadColor(entry, "funnel", look.funnel, where);
         ReadColor(entry, "core", look.core, where);
         ReadColor(entry, "dust", look.dust, where);
         ReadColor(entry, "paint", look.paint, where);
         if (auto b = entry.find("bands"); b != entry.end()) {
-            if (!b->is_array()) Log::Warning(Str(where, ": \"bands\" is not a list; the bands keep their colours"));
+            if (!b->is_array())
+                Log::Warning(Str(where, ": \"bands\" is not a list; the bands keep their colours"));
             else
                 for (const auto& value : *b) {
                     Engine::Color c;
-                    if (Engine::detail::ReadColor(value, c).empty()) look.bands.push_back(c);
-                    else Log::Warning(Str(where, ": a band colour is not a colour; skipped"));
+                    if (Engine::detail::ReadColor(value, c).empty())
+                        look.bands.push_back(c);
+                    else
+                        Log::Warning(Str(where, ": a band colour is not a colour; skipped"));
                 }
         }
         if (FindSkinLook(looks, look.id)) {
@@ -84,8 +91,11 @@ const std::vector<SkinLook>& SkinLooks() {
     loaded = true;
     root = store->Root();
     looks.clear();
-    if (auto text = store->ReadText(SKIN_LOOKS_ASSET, {".json"})) looks = ParseSkinLooks(*text, SKIN_LOOKS_ASSET);
-    else Log::Error(Str("Skin looks: the '", SKIN_LOOKS_ASSET, "' asset could not be read; the tornado keeps its own look"));
+    if (auto text = store->ReadText(SKIN_LOOKS_ASSET, {".json"}))
+        looks = ParseSkinLooks(*text, SKIN_LOOKS_ASSET);
+    else
+        Log::Error(Str("Skin looks: the '", SKIN_LOOKS_ASSET,
+                       "' asset could not be read; the tornado keeps its own look"));
     return looks;
 }
 

@@ -20,7 +20,8 @@ void SoundRateLimit::Started(double now, double length) {
 }
 
 int SoundRateLimit::Voices(double now) const {
-    return static_cast<int>(std::count_if(ends_.begin(), ends_.end(), [now](double end) { return end > now; }));
+    return static_cast<int>(
+        std::count_if(ends_.begin(), ends_.end(), [now](double end) { return end > now; }));
 }
 
 } // namespace Vorn

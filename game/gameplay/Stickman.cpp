@@ -18,10 +18,14 @@ namespace Vorn {
 
 const char* StickmanStateName(StickmanState state) {
     switch (state) {
-    case StickmanState::None: return "None";
-    case StickmanState::Idle: return "Idle";
-    case StickmanState::Walk: return "Walk";
-    case StickmanState::Running: return "Running";
+    case StickmanState::None:
+        return "None";
+    case StickmanState::Idle:
+        return "Idle";
+    case StickmanState::Walk:
+        return "Walk";
+    case StickmanState::Running:
+        return "Running";
     }
     return "None";
 }
@@ -34,29 +38,34 @@ void Stickman::DeclareType(Engine::TypeBuilder<Stickman>& t) {
         .Field("model", &Stickman::model);
 }
 
-Engine::NavMeshAgent* Stickman::Agent() const { return navMeshAgent.Get(); }
+Engine::NavMeshAgent* Stickman::Agent() const {
+    return navMeshAgent.Get();
+}
 
 void Stickman::OnCreate() {
     Engine::Node* node = GetNode();
     // The run's seed salted with where the stickman stands, so that runs repeat and neighbours differ.
     const Engine::Vec3 at = node->Position();
     uint64_t salt = Engine::RunSeed::HashText(node->Name());
-    for (float c : {at.x, at.y, at.z}) salt = salt * 31 + std::bit_cast<uint32_t>(c);
+    for (float c : {at.x, at.y, at.z})
+        salt = salt * 31 + std::bit_cast<uint32_t>(c);
     rng_.seed(Engine::RunSeed::Derive("Stickman", salt));
 
     if (!agentTemplate) {
-        Engine::Log::Warning(Engine::Str("Stickman '", node->Name(), "' has no agentTemplate: it stays where it is"));
+        Engine::Log::Warning(
+            Engine::Str("Stickman '", node->Name(), "' has no agentTemplate: it stays where it is"));
         return;
     }
     // The agents live under the gameplay controller; without one (a level viewed by a tool), beside
     // the stickman, so that they go with the level.
     Gameplay* gameplay = Gameplay::Instance();
     Engine::Node* parent = gameplay ? gameplay->GetNode() : node->Parent();
-    Engine::Node* copy =
-        Engine::LayoutBuilder(*node->GetWorld(), Engine::AssetStore::Current()).Instantiate(*agentTemplate, parent);
+    Engine::Node* copy = Engine::LayoutBuilder(*node->GetWorld(), Engine::AssetStore::Current())
+                             .Instantiate(*agentTemplate, parent);
     Engine::NavMeshAgent* agent = copy ? copy->GetComponentInChildren<Engine::NavMeshAgent>() : nullptr;
     if (!agent) {
-        Engine::Log::Warning(Engine::Str("Stickman '", node->Name(), "': agent template '", agentTemplate->Path(),
+        Engine::Log::Warning(Engine::Str("Stickman '", node->Name(), "': agent template '",
+                                         agentTemplate->Path(),
                                          "' gave no NavMeshAgent: it stays where it is"));
         if (copy) node->GetWorld()->Destroy(copy);
         return;
@@ -66,7 +75,9 @@ void Stickman::OnCreate() {
     navMeshAgent = agent;
 }
 
-void Stickman::OnStart() { SetState(StickmanState::Idle); }
+void Stickman::OnStart() {
+    SetState(StickmanState::Idle);
+}
 
 void Stickman::OnUpdate() {
     if (dead_) return;
@@ -119,7 +130,8 @@ void Stickman::Die() {
     navMeshAgent.Reset();
     std::uniform_real_distribution<float> coordinate(-1, 1);
     Engine::Vec3 p;
-    do p = {coordinate(rng_), coordinate(rng_), coordinate(rng_)};
+    do
+        p = {coordinate(rng_), coordinate(rng_), coordinate(rng_)};
     while (p.SqrLength() >= 1);
     Engine::Tweens::Rotate(GetNode(), p * 360, 1.5f);
 }

@@ -15,7 +15,8 @@ namespace Vorn {
 class SuctionWhoosh {
 public:
     /// The whoosh at five pitches, lowest first ("Audio/whoosh_1" ... "Audio/whoosh_5").
-    static constexpr std::array<const char*, 5> KEYS = {"whoosh_1", "whoosh_2", "whoosh_3", "whoosh_4", "whoosh_5"};
+    static constexpr std::array<const char*, 5> KEYS = {"whoosh_1", "whoosh_2", "whoosh_3", "whoosh_4",
+                                                        "whoosh_5"};
     /// Seconds between two whooshes at least, and whooshes sounding at once at most.
     static constexpr double MIN_INTERVAL = 0.09;
     static constexpr int MAX_VOICES = 3;

@@ -106,11 +106,17 @@ void Tornado::DeclareType(Engine::TypeBuilder<Tornado>& t) {
         .Field("timer", &Tornado::timer);
 }
 
-float Tornado::Radius() const { return Config::BreakRadius; }
+float Tornado::Radius() const {
+    return Config::BreakRadius;
+}
 
-const DataConfig& Tornado::dataConfig() const { return Gameplay::CurrentTuning(); }
+const DataConfig& Tornado::dataConfig() const {
+    return Gameplay::CurrentTuning();
+}
 
-float Tornado::percentWin() const { return dataConfig().percentWin; }
+float Tornado::percentWin() const {
+    return dataConfig().percentWin;
+}
 
 bool Tornado::TrunkFull() const {
     return multiplyCap * static_cast<float>(capacity) <= static_cast<float>(currentCapacity);
@@ -125,9 +131,13 @@ void Tornado::Missing(const char* what) {
 // ---------------------------------------------------------------------------------------------
 // Set-up and the tick
 
-void Tornado::OnCreate() { position_ = GroundPlane(GetNode()->Position()); }
+void Tornado::OnCreate() {
+    position_ = GroundPlane(GetNode()->Position());
+}
 
-void Tornado::OnStart() { EnsureSetUp(); }
+void Tornado::OnStart() {
+    EnsureSetUp();
+}
 
 bool Tornado::EnsureSetUp() {
     if (setUp_) return true;
@@ -137,8 +147,10 @@ bool Tornado::EnsureSetUp() {
     if (level == nullptr) return false;
     setUp_ = true;
 
-    for (size_t i = 0; i < fx1.size(); ++i) Spin(fx1[i].Get(), SpinnerTurn(i));
-    for (const auto& n : fx2) Spin(n.Get(), 6);
+    for (size_t i = 0; i < fx1.size(); ++i)
+        Spin(fx1[i].Get(), SpinnerTurn(i));
+    for (const auto& n : fx2)
+        Spin(n.Get(), 6);
     if (Engine::Node* funnel = fx.Get()) funnelScale_ = funnel->LocalScale();
 
     agent = GetNode()->GetComponent<Engine::NavMeshAgent>();
@@ -158,8 +170,10 @@ bool Tornado::EnsureSetUp() {
         if (car.Get() != selected) car->GetNode()->SetActive(false);
 
     spinners.clear();
-    if (selected == nullptr) Missing("no active vehicle matches the tornado's typeCar; no spinners and no trunk");
-    else UseVehicle(*selected);
+    if (selected == nullptr)
+        Missing("no active vehicle matches the tornado's typeCar; no spinners and no trunk");
+    else
+        UseVehicle(*selected);
 
     UpdateCapacity();
     UpdatePower();
@@ -173,7 +187,9 @@ void Tornado::DoFrame() {
     Frame();
 }
 
-void Tornado::OnFixedUpdate() { Frame(); }
+void Tornado::OnFixedUpdate() {
+    Frame();
+}
 
 void Tornado::Frame() {
     if (!EnsureSetUp() || finished) return;
@@ -188,22 +204,28 @@ void Tornado::Frame() {
             upgradeArrowHeld_ = true;
         }
         if (Engine::Node* arrow = fullArrow.Get()) {
-            if (machine != nullptr && machine->sellPos) arrow->LookAt(machine->sellPos->Position());
-            else Missing("no sell machine selling spot for the full-trunk arrow to point at");
+            if (machine != nullptr && machine->sellPos)
+                arrow->LookAt(machine->sellPos->Position());
+            else
+                Missing("no sell machine selling spot for the full-trunk arrow to point at");
         }
         return;
     }
     Suck();
     if (Engine::Node* arrow = upgradeArrow.Get(); arrow != nullptr && arrow->ActiveInHierarchy()) {
-        if (machine != nullptr && machine->upgradePos) arrow->LookAt(machine->upgradePos->Position());
-        else Missing("no sell machine upgrade spot for the upgrade arrow to point at");
+        if (machine != nullptr && machine->upgradePos)
+            arrow->LookAt(machine->upgradePos->Position());
+        else
+            Missing("no sell machine upgrade spot for the upgrade arrow to point at");
     }
 }
 
 void Tornado::NewMove() {
     Vec2 direction;
-    if (Engine::Joystick* stick = variableJoystick.Get()) direction = stick->Direction();
-    else Missing("no joystick; the tornado stands still");
+    if (Engine::Joystick* stick = variableJoystick.Get())
+        direction = stick->Direction();
+    else
+        Missing("no joystick; the tornado stands still");
     if (Engine::NavMeshAgent* a = agent.Get()) a->SetVelocity({direction.x * speed, 0, direction.y * speed});
     position_ = GroundPlane(GetNode()->Position());
 }
@@ -241,8 +263,9 @@ void Tornado::UpdateCapacity() {
     const int level = profile ? profile->LevelCapacity() : 1;
     const int c0 = config.capacity;
     // Wide arithmetic: an edited save or tuning file must not wrap the capacity round.
-    const long long grown = static_cast<long long>(Engine::RoundToInt(config.percentUpdateCapacity * static_cast<float>(c0))) *
-                            (static_cast<long long>(level) - 1);
+    const long long grown =
+        static_cast<long long>(Engine::RoundToInt(config.percentUpdateCapacity * static_cast<float>(c0))) *
+        (static_cast<long long>(level) - 1);
     capacity = Engine::SaturatingAdd(c0, static_cast<int>(std::clamp<long long>(grown, INT_MIN, INT_MAX)));
     Engine::Log::Info(Engine::Str("Tornado capacity: ", capacity));
 }
@@ -261,7 +284,8 @@ void Tornado::UpdateRange() {
     const DataConfig& config = dataConfig();
     Profile* profile = Profile::Instance();
     const int level = profile ? profile->LevelRange() : 1;
-    destroyRadius = config.startRange + config.percentUpdateRange * static_cast<float>(level - 1) * config.startRange;
+    destroyRadius =
+        config.startRange + config.percentUpdateRange * static_cast<float>(level - 1) * config.startRange;
     suckRadius = 2 * destroyRadius;
     Engine::Log::Info(Engine::Str("Tornado destroy radius: ", destroyRadius, ", suck radius: ", suckRadius));
     ShowRange();
@@ -356,7 +380,8 @@ void Tornado::SuckStickman() {
             Engine::Handle<Tornado> self(this);
             SuckFragment(stickman, [levelHandle, self] {
                 Vorn::Level* l = levelHandle.Get();
-                if (l == nullptr || l->SuckedFragmentCount() < l->FragmentCount() || !l->Stickmans().empty()) return;
+                if (l == nullptr || l->SuckedFragmentCount() < l->FragmentCount() || !l->Stickmans().empty())
+                    return;
                 if (Tornado* t = self.Get()) ControllerTornado(t)->Win();
             });
             stickman->Die();
@@ -389,8 +414,10 @@ void Tornado::SuckFragment(Fragment* fragment) {
         level->SetSuckedFragmentCount(level->SuckedFragmentCount() + 1);
         const int share = Engine::RoundToInt(percentWin() * static_cast<float>(level->FragmentCount()));
         if (level->SuckedFragmentCount() >= share && level->Stickmans().empty()) {
-            if (NextLevel* next = level->nextLevel.Get()) next->GetNode()->SetActive(true);
-            else Missing("the level has no next-level zone to show");
+            if (NextLevel* next = level->nextLevel.Get())
+                next->GetNode()->SetActive(true);
+            else
+                Missing("the level has no next-level zone to show");
         }
     }
     if (gameplay != nullptr) gameplay->UpdateProgress();
@@ -400,7 +427,8 @@ void Tornado::SuckFragment(Fragment* fragment) {
     SuckFragment(fragment, [self, levelHandle] {
         Tornado* t = self.Get();
         Vorn::Level* l = levelHandle.Get();
-        if (t != nullptr && l != nullptr && !t->finished) l->SetDestroyedFragmentCount(l->DestroyedFragmentCount() + 1);
+        if (t != nullptr && l != nullptr && !t->finished)
+            l->SetDestroyedFragmentCount(l->DestroyedFragmentCount() + 1);
     });
 }
 
@@ -438,17 +466,20 @@ void Tornado::SuckFragment(Fragment* fragment, std::function<void()> onDestroyed
     Engine::Tweens::LocalMove(object, {}, duration);
     Engine::Handle<Tornado> self(this);
     Engine::Handle<Engine::Node> target(object);
-    Engine::Tweens::Scale(object, {}, duration)->OnComplete([self, target, onDestroyed = std::move(onDestroyed)] {
-        Tornado* t = self.Get();
-        Engine::Node* n = target.Get();
-        if (t != nullptr && n != nullptr) t->Land(n, onDestroyed);
-    });
+    Engine::Tweens::Scale(object, {}, duration)
+        ->OnComplete([self, target, onDestroyed = std::move(onDestroyed)] {
+            Tornado* t = self.Get();
+            Engine::Node* n = target.Get();
+            if (t != nullptr && n != nullptr) t->Land(n, onDestroyed);
+        });
 }
 
 void Tornado::Land(Engine::Node* object, const std::function<void()>& onDestroyed) {
     if (typeCar == TypeCar::Hole) object->SetActive(false);
-    if (Engine::Node* box = trunk.Get()) object->SetParent(box, true);
-    else Missing("no trunk node; carried objects stay in the funnel");
+    if (Engine::Node* box = trunk.Get())
+        object->SetParent(box, true);
+    else
+        Missing("no trunk node; carried objects stay in the funnel");
     goInTrunk.emplace_back(object);
     PlaceInTrunk(object, static_cast<int>(goInTrunk.size()) - 1);
     if (onDestroyed) onDestroyed();
@@ -457,7 +488,8 @@ void Tornado::Land(Engine::Node* object, const std::function<void()>& onDestroye
 void Tornado::PlaceInTrunk(Engine::Node* object, int k) {
     object->SetLocalRotation(Engine::Quat::Identity());
     object->SetLocalScale({scaleFragment, scaleFragment, scaleFragment});
-    if (row < 1 || collumb < 1) Missing("the trunk grid has no rows or no columns; one place per layer is used");
+    if (row < 1 || collumb < 1)
+        Missing("the trunk grid has no rows or no columns; one place per layer is used");
     const StackSlot at = SlotOf(k, row, collumb);
     const float s = scaleFragment;
     object->SetLocalPosition({s / 2 - currentScaleX / 2 + TRUNK_PITCH * static_cast<float>(at.column),
@@ -524,14 +556,15 @@ void Tornado::Sell() {
     object->SetParent(machine->machine.Get(), true);
     Engine::Handle<SellMachine> machineHandle(machine);
     Engine::Handle<Engine::Node> target(object);
-    Engine::Tweens::Jump(object, machine->endPos->Position(), 0.01f, 1, 0.1f)->OnComplete([machineHandle, target] {
-        if (Engine::Node* n = target.Get()) n->SetActive(false);
-        if (SellMachine* m = machineHandle.Get()) {
-            ++m->incomeGood;
-            SessionStats::Count(&SessionStats::objectsSold);
-            m->BornMoney();
-        }
-    });
+    Engine::Tweens::Jump(object, machine->endPos->Position(), 0.01f, 1, 0.1f)
+        ->OnComplete([machineHandle, target] {
+            if (Engine::Node* n = target.Get()) n->SetActive(false);
+            if (SellMachine* m = machineHandle.Get()) {
+                ++m->incomeGood;
+                SessionStats::Count(&SessionStats::objectsSold);
+                m->BornMoney();
+            }
+        });
     // The count is what is in the trunk or on its way there: objects still flying in stay counted
     // when the trunk empties, and are sold once they have landed.
     goInTrunk.pop_back();
@@ -541,15 +574,19 @@ void Tornado::CollectMoney(Engine::Collider& billCollider) {
     Engine::Node* bill = billCollider.GetNode();
     // Several colliders of the tornado may touch the same bill in one step; it pays once.
     if (bill == nullptr || !bill->ActiveInHierarchy()) return;
-    const int amount = Engine::RoundToInt(multiplySell * static_cast<float>(dataConfig().coinPerMoneyCollect));
-    if (Profile* profile = Profile::Instance()) profile->SetCoinAmount(Engine::SaturatingAdd(profile->CoinAmount(), amount));
+    const int amount =
+        Engine::RoundToInt(multiplySell * static_cast<float>(dataConfig().coinPerMoneyCollect));
+    if (Profile* profile = Profile::Instance())
+        profile->SetCoinAmount(Engine::SaturatingAdd(profile->CoinAmount(), amount));
     SessionStats::Count(&SessionStats::billsCollected);
     SessionStats::Count(&SessionStats::coinsEarned, amount);
     bill->SetActive(false);
     if (SellMachine* machine = sellMachine.Get()) machine->RemoveMoney(bill);
     const Engine::Node* full = fullArrow.Get();
-    if (full != nullptr && full->ActiveSelf()) upgradeArrowHeld_ = true;
-    else Show(upgradeArrow, true);
+    if (full != nullptr && full->ActiveSelf())
+        upgradeArrowHeld_ = true;
+    else
+        Show(upgradeArrow, true);
     EffectTextMoney(amount);
 }
 
@@ -568,8 +605,10 @@ void Tornado::EffectTextMoney(int amount) {
     if (text == nullptr) return;
     text->SetLocalPosition({});
     text->SetLocalEulerAngles({0, 180, 0});
-    if (EffectText* effect = text->GetComponentInChildren<EffectText>(true)) effect->PlayEffect(amount);
-    else Missing("the money text template has no EffectText");
+    if (EffectText* effect = text->GetComponentInChildren<EffectText>(true))
+        effect->PlayEffect(amount);
+    else
+        Missing("the money text template has no EffectText");
 }
 
 void Tornado::NextZone() {
@@ -684,8 +723,10 @@ void Tornado::Vanish() {
         if (node != nullptr) Engine::Tweens::Scale(node, {}, 0.4f)->SetEase(Engine::Ease::InBack);
     };
     shrink(GetNode());
-    for (const auto& n : fx1) shrink(n.Get());
-    for (const auto& n : fx2) shrink(n.Get());
+    for (const auto& n : fx1)
+        shrink(n.Get());
+    for (const auto& n : fx2)
+        shrink(n.Get());
     shrink(fx.Get());
 }
 
@@ -696,7 +737,8 @@ void Tornado::Die() {
     Engine::Log::Info("Tornado: level lost");
     Gameplay* gameplay = Gameplay::Instance();
     if (gameplay != nullptr) {
-        if (Engine::Camera* camera = gameplay->Camera()) CameraShake::Of(*camera->GetNode()).Shake(1, 0.5f, 10, 90);
+        if (Engine::Camera* camera = gameplay->Camera())
+            CameraShake::Of(*camera->GetNode()).Shake(1, 0.5f, 10, 90);
         if (Level* level = gameplay->Level()) level->Interact(position_, DEATH_BREAK_RADIUS);
     }
     BreakBoard();
@@ -713,7 +755,8 @@ void Tornado::Die() {
 void Tornado::ThrowVehicle() {
     CarController* car = nullptr;
     for (const auto& h : listCar)
-        if (CarController* c = h.Get(); c != nullptr && c->typeCar == typeCar && c->GetNode()->ActiveSelf()) car = c;
+        if (CarController* c = h.Get(); c != nullptr && c->typeCar == typeCar && c->GetNode()->ActiveSelf())
+            car = c;
     if (car == nullptr) return;
     Gameplay* gameplay = Gameplay::Instance();
     const Engine::MeshRenderer* board = gameplay ? gameplay->Board() : nullptr;
@@ -726,7 +769,8 @@ void Tornado::ThrowVehicle() {
     const float angle = std::uniform_real_distribution<float>(230.0f, 310.0f)(rng_) * 3.14159265f / 180.0f;
     const VehicleThrow spec;
     Engine::Node* vehicle = car->GetNode();
-    ThrowNode(*vehicle, GetNode()->Parent(), ThrowLanding(vehicle->Position(), angle, spec, board ? &rect : nullptr), spec);
+    ThrowNode(*vehicle, GetNode()->Parent(),
+              ThrowLanding(vehicle->Position(), angle, spec, board ? &rect : nullptr), spec);
 }
 
 void Tornado::BreakBoard() {

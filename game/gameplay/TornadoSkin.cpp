@@ -22,7 +22,8 @@ std::vector<Engine::MeshRenderer*> RenderersOf(const std::vector<Engine::Handle<
     std::vector<Engine::MeshRenderer*> out;
     for (const auto& h : nodes)
         if (Engine::Node* n = h.Get())
-            for (Engine::MeshRenderer* r : n->GetComponentsInChildren<Engine::MeshRenderer>(true)) out.push_back(r);
+            for (Engine::MeshRenderer* r : n->GetComponentsInChildren<Engine::MeshRenderer>(true))
+                out.push_back(r);
     return out;
 }
 
@@ -73,8 +74,10 @@ void TornadoSkin::OnStart() {
         return;
     }
     const std::string& id = profile->CharacterSkinName();
-    if (const SkinLook* look = FindSkinLook(SkinLooks(), id)) Apply(*look);
-    else Log::Warning(Str("TornadoSkin: no look for skin '", id, "'; the tornado keeps its own look"));
+    if (const SkinLook* look = FindSkinLook(SkinLooks(), id))
+        Apply(*look);
+    else
+        Log::Warning(Str("TornadoSkin: no look for skin '", id, "'; the tornado keeps its own look"));
 }
 
 void TornadoSkin::Apply(const SkinLook& look) {
@@ -90,7 +93,8 @@ void TornadoSkin::Apply(const SkinLook& look) {
         }
     if (look.PaintsVehicle())
         // Each vehicle has its own palette material; the paint multiplies its colours.
-        for (const auto& v : vehicles) Tint(RenderersOf({v}), look.paint.WithAlpha(1));
+        for (const auto& v : vehicles)
+            Tint(RenderersOf({v}), look.paint.WithAlpha(1));
     applied_ = look.id;
     Log::Info(Str("TornadoSkin: wearing '", look.id, "' (", look.name, ")"));
 }

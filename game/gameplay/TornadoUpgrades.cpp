@@ -36,7 +36,8 @@ void Tornado::UseVehicle(CarController& car) {
     spinners.clear();
     if (EffectParent* effects = car.effectParent.Get()) spinners = effects->listSpiner;
     if (spinners.empty()) Missing("the selected vehicle has no spinner nodes");
-    for (size_t i = 0; i < spinners.size(); ++i) Spin(spinners[i].Get(), SpinnerTurn(i));
+    for (size_t i = 0; i < spinners.size(); ++i)
+        Spin(spinners[i].Get(), SpinnerTurn(i));
 
     // Objects flying in ride on with the new spinners, from where they are on their way (their
     // tweens move them in local space, so they carry on there).
@@ -47,8 +48,10 @@ void Tornado::UseVehicle(CarController& car) {
             if (from == nullptr || to == nullptr || from == to) continue;
             std::vector<Engine::Node*> riding;
             for (int c = 0; c < from->ChildCount(); ++c)
-                if (Engine::Node* n = from->Child(c); n->GetComponent<Fragment>() != nullptr) riding.push_back(n);
-            for (Engine::Node* n : riding) n->SetParent(to, false);
+                if (Engine::Node* n = from->Child(c); n->GetComponent<Fragment>() != nullptr)
+                    riding.push_back(n);
+            for (Engine::Node* n : riding)
+                n->SetParent(to, false);
         }
     }
 
@@ -83,14 +86,17 @@ void Tornado::EnterUpgradeZone(Engine::Collider& zone) {
     if (Engine::Node* arrow = upgradeArrow.Get()) arrow->SetActive(false);
     if (upgradeOpen_ || finished) return;
     upgradeOpen_ = true;
-    if (SceneManager* scenes = SceneManager::Instance()) scenes->OpenScene(SceneID::Upgrade, {}, SceneOpenType::Additive);
-    else Engine::Log::Warning("Tornado: no scene manager; the upgrade screen cannot open");
+    if (SceneManager* scenes = SceneManager::Instance())
+        scenes->OpenScene(SceneID::Upgrade, {}, SceneOpenType::Additive);
+    else
+        Engine::Log::Warning("Tornado: no scene manager; the upgrade screen cannot open");
 }
 
 void Tornado::LeaveUpgradeZone(Engine::Collider& zone) {
     // The tornado may touch one zone with several colliders: it has left when no pair is left.
-    if (auto it = std::find_if(upgradeZones_.begin(), upgradeZones_.end(),
-                               [&zone](const Engine::Handle<Engine::Collider>& h) { return h.Get() == &zone; });
+    if (auto it =
+            std::find_if(upgradeZones_.begin(), upgradeZones_.end(),
+                         [&zone](const Engine::Handle<Engine::Collider>& h) { return h.Get() == &zone; });
         it != upgradeZones_.end())
         upgradeZones_.erase(it);
     std::erase_if(upgradeZones_, [](const Engine::Handle<Engine::Collider>& h) { return !h; });
@@ -105,7 +111,9 @@ void Tornado::CloseUpgrade() {
 }
 
 // A level reloaded while the tornado stands on the pad (restart, skip) takes the screen with it.
-void Tornado::OnDestroy() { CloseUpgrade(); }
+void Tornado::OnDestroy() {
+    CloseUpgrade();
+}
 
 // --- how the statistics show -------------------------------------------------------------------
 
@@ -120,9 +128,13 @@ void Tornado::Spin(Engine::Node* node, float secondsPerTurn) {
     if (node == nullptr) return;
     for (const Spinning& s : spins_)
         if (s.node.Get() == node) return;
-    Engine::TweenPtr turn = Engine::Tweens::LocalRotate(node, {0, 360, 0}, secondsPerTurn, Engine::RotateMode::FastBeyond360);
+    Engine::TweenPtr turn =
+        Engine::Tweens::LocalRotate(node, {0, 360, 0}, secondsPerTurn, Engine::RotateMode::FastBeyond360);
     if (!turn) return;
-    turn->SetRelative().SetEase(Engine::Ease::Linear).SetLoops(-1, Engine::LoopType::Restart).SetTimeScale(SpinPace());
+    turn->SetRelative()
+        .SetEase(Engine::Ease::Linear)
+        .SetLoops(-1, Engine::LoopType::Restart)
+        .SetTimeScale(SpinPace());
     spins_.push_back({Engine::Handle<Engine::Node>(node), turn});
 }
 
@@ -130,7 +142,8 @@ void Tornado::ShowPower() {
     if (!setUp_) return;
     const float pace = SpinPace();
     std::erase_if(spins_, [](const Spinning& s) { return !s.node; });
-    for (const Spinning& s : spins_) s.tween->SetTimeScale(pace);
+    for (const Spinning& s : spins_)
+        s.tween->SetTimeScale(pace);
 }
 
 void Tornado::ShowRange() {

@@ -17,7 +17,8 @@ std::string TrunkCounter::Format(int load, int capacity, float multiplier) {
 void TrunkCounter::OnStart() {
     if ((!tornado || !text) && !warned_) {
         warned_ = true;
-        Engine::Log::Warning(Engine::Str("TrunkCounter on '", GetNode()->Name(), "': no tornado or text; no trunk count shown"));
+        Engine::Log::Warning(Engine::Str("TrunkCounter on '", GetNode()->Name(),
+                                         "': no tornado or text; no trunk count shown"));
     }
 }
 

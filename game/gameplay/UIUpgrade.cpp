@@ -29,7 +29,8 @@ using Engine::Log;
 int UpgradePrice(int startMoney, float moneyRisePerLv, int level) {
     const int n = level < 1 ? 1 : level;
     // Single precision throughout, as the designers' table is computed.
-    const float price = std::pow(1.0f + moneyRisePerLv, static_cast<float>(n - 1)) * static_cast<float>(startMoney);
+    const float price =
+        std::pow(1.0f + moneyRisePerLv, static_cast<float>(n - 1)) * static_cast<float>(startMoney);
     if (!(price < static_cast<float>(std::numeric_limits<int>::max()))) {
         return price > 0 || std::isnan(price) ? std::numeric_limits<int>::max() : 0;
     }
@@ -38,9 +39,12 @@ int UpgradePrice(int startMoney, float moneyRisePerLv, int level) {
 
 int UpgradePrice(const DataConfig& config, UpgradeStat stat, int level) {
     switch (stat) {
-    case UpgradeStat::Power: return UpgradePrice(config.startMoneyPower, config.moneyRisePerLvPower, level);
-    case UpgradeStat::Range: return UpgradePrice(config.startMoneyRange, config.moneyRisePerLvRange, level);
-    case UpgradeStat::Capacity: break;
+    case UpgradeStat::Power:
+        return UpgradePrice(config.startMoneyPower, config.moneyRisePerLvPower, level);
+    case UpgradeStat::Range:
+        return UpgradePrice(config.startMoneyRange, config.moneyRisePerLvRange, level);
+    case UpgradeStat::Capacity:
+        break;
     }
     return UpgradePrice(config.startMoneyCapacity, config.moneyRisePerLvCapacity, level);
 }
@@ -49,9 +53,12 @@ int UpgradeLevel(UpgradeStat stat) {
     const Profile* profile = Profile::Instance();
     if (profile == nullptr) return 1;
     switch (stat) {
-    case UpgradeStat::Power: return profile->LevelPower();
-    case UpgradeStat::Range: return profile->LevelRange();
-    case UpgradeStat::Capacity: break;
+    case UpgradeStat::Power:
+        return profile->LevelPower();
+    case UpgradeStat::Range:
+        return profile->LevelRange();
+    case UpgradeStat::Capacity:
+        break;
     }
     return profile->LevelCapacity();
 }
@@ -62,17 +69,26 @@ void SetUpgradeLevel(UpgradeStat stat, int level) {
     Profile* profile = Profile::Instance();
     if (profile == nullptr) return;
     switch (stat) {
-    case UpgradeStat::Power: profile->SetLevelPower(level); return;
-    case UpgradeStat::Range: profile->SetLevelRange(level); return;
-    case UpgradeStat::Capacity: profile->SetLevelCapacity(level); return;
+    case UpgradeStat::Power:
+        profile->SetLevelPower(level);
+        return;
+    case UpgradeStat::Range:
+        profile->SetLevelRange(level);
+        return;
+    case UpgradeStat::Capacity:
+        profile->SetLevelCapacity(level);
+        return;
     }
 }
 
 const char* StatName(UpgradeStat stat) {
     switch (stat) {
-    case UpgradeStat::Power: return "power";
-    case UpgradeStat::Range: return "range";
-    case UpgradeStat::Capacity: break;
+    case UpgradeStat::Power:
+        return "power";
+    case UpgradeStat::Range:
+        return "range";
+    case UpgradeStat::Capacity:
+        break;
     }
     return "capacity";
 }
@@ -87,9 +103,15 @@ void UpdateTornado(UpgradeStat stat) {
     Tornado* tornado = PlayerTornado();
     if (tornado == nullptr) return;
     switch (stat) {
-    case UpgradeStat::Power: tornado->UpdatePower(); return;
-    case UpgradeStat::Range: tornado->UpdateRange(); return;
-    case UpgradeStat::Capacity: tornado->UpdateCapacity(); return;
+    case UpgradeStat::Power:
+        tornado->UpdatePower();
+        return;
+    case UpgradeStat::Range:
+        tornado->UpdateRange();
+        return;
+    case UpgradeStat::Capacity:
+        tornado->UpdateCapacity();
+        return;
     }
 }
 
@@ -98,7 +120,8 @@ void RaiseLevel(UpgradeStat stat) {
     const int level = UpgradeLevel(stat) + 1;
     SetUpgradeLevel(stat, level);
     SessionStats::Count(&SessionStats::upgradesBought);
-    Log::Info(Engine::Str("Upgrade: ", StatName(stat), " level ", level, " at ", Engine::Time::GameTime(), " s"));
+    Log::Info(
+        Engine::Str("Upgrade: ", StatName(stat), " level ", level, " at ", Engine::Time::GameTime(), " s"));
 }
 
 constexpr UpgradeStat ALL_STATS[] = {UpgradeStat::Power, UpgradeStat::Range, UpgradeStat::Capacity};
@@ -147,23 +170,29 @@ void UIUpgrade::DeclareType(Engine::TypeBuilder<UIUpgrade>& t) {
 UIUpgrade::Card UIUpgrade::CardOf(UpgradeStat stat) {
     switch (stat) {
     case UpgradeStat::Power:
-        return {power, powerPrice, powerLv, powerPriceInt, updateArrowPower, adsPower, powerInfo, PLACE_POWER};
+        return {power,    powerPrice, powerLv,    powerPriceInt, updateArrowPower,
+                adsPower, powerInfo,  PLACE_POWER};
     case UpgradeStat::Range:
-        return {range, rangePrice, rangeLv, rangePriceInt, updateArrowRange, adsRange, rangeInfo, PLACE_RANGE};
-    case UpgradeStat::Capacity: break;
+        return {range,    rangePrice, rangeLv,    rangePriceInt, updateArrowRange,
+                adsRange, rangeInfo,  PLACE_RANGE};
+    case UpgradeStat::Capacity:
+        break;
     }
-    return {capacity,         capacityPrice, capacityLv,  capacityPriceInt,
-            updateArrowCapacity, adsCapacity, capacityInfo, PLACE_CAPACITY};
+    return {capacity,    capacityPrice, capacityLv,    capacityPriceInt, updateArrowCapacity,
+            adsCapacity, capacityInfo,  PLACE_CAPACITY};
 }
 
 const DataConfig& UIUpgrade::Tuning() const {
     return dataConfigSO ? dataConfigSO->DataConfig : Gameplay::CurrentTuning();
 }
 
-int UIUpgrade::Price(UpgradeStat stat) const { return UpgradePrice(Tuning(), stat, UpgradeLevel(stat)); }
+int UIUpgrade::Price(UpgradeStat stat) const {
+    return UpgradePrice(Tuning(), stat, UpgradeLevel(stat));
+}
 
 void UIUpgrade::OnCreate() {
-    if (!dataConfigSO) Log::Warning("UIUpgrade: no dataConfigSO set in the layout; the gameplay tuning is used");
+    if (!dataConfigSO)
+        Log::Warning("UIUpgrade: no dataConfigSO set in the layout; the gameplay tuning is used");
     for (UpgradeStat stat : ALL_STATS) {
         Card card = CardOf(stat);
         if (!card.button || !card.price || !card.lv)
@@ -180,7 +209,8 @@ void UIUpgrade::OnEnable() {
         events->Subscribe(EventType::CoinAmountChanged, EventHandler::Of(this, &UIUpgrade::RefreshOnCoins));
         events->Subscribe(EventType::ProfileReloaded, EventHandler::Of(this, &UIUpgrade::RefreshOnCoins));
     }
-    for (UpgradeStat stat : ALL_STATS) WriteCard(stat);
+    for (UpgradeStat stat : ALL_STATS)
+        WriteCard(stat);
     CheckUpdateButton();
 }
 
@@ -192,7 +222,9 @@ void UIUpgrade::OnDisable() {
     }
 }
 
-void UIUpgrade::RefreshOnCoins(const EventData&) { CheckUpdateButton(); }
+void UIUpgrade::RefreshOnCoins(const EventData&) {
+    CheckUpdateButton();
+}
 
 void UIUpgrade::WriteCard(UpgradeStat stat) {
     Card card = CardOf(stat);
@@ -214,10 +246,13 @@ void UIUpgrade::WriteCard(UpgradeStat stat) {
     }
     case UpgradeStat::Range: {
         const int tenths = Engine::RoundToInt(tornado->destroyRadius * 10);
-        card.info->SetText("Reach " + std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10)) + " m");
+        card.info->SetText("Reach " + std::to_string(tenths / 10) + "." +
+                           std::to_string(std::abs(tenths % 10)) + " m");
         break;
     }
-    case UpgradeStat::Capacity: card.info->SetText("Trunk " + std::to_string(tornado->capacity)); break;
+    case UpgradeStat::Capacity:
+        card.info->SetText("Trunk " + std::to_string(tornado->capacity));
+        break;
     }
 }
 
@@ -240,9 +275,15 @@ void UIUpgrade::CheckUpdateButton() {
     }
 }
 
-void UIUpgrade::OnClickUpdatePower() { OnClickUpdate(UpgradeStat::Power); }
-void UIUpgrade::OnClickUpdateRange() { OnClickUpdate(UpgradeStat::Range); }
-void UIUpgrade::OnClickUpdateCapacity() { OnClickUpdate(UpgradeStat::Capacity); }
+void UIUpgrade::OnClickUpdatePower() {
+    OnClickUpdate(UpgradeStat::Power);
+}
+void UIUpgrade::OnClickUpdateRange() {
+    OnClickUpdate(UpgradeStat::Range);
+}
+void UIUpgrade::OnClickUpdateCapacity() {
+    OnClickUpdate(UpgradeStat::Capacity);
+}
 
 void UIUpgrade::OnClickUpdate(UpgradeStat stat) {
     const int level = UpgradeLevel(stat);
@@ -255,8 +296,10 @@ void UIUpgrade::OnClickUpdate(UpgradeStat stat) {
         ads->ShowRewardedVideo(CardOf(stat).place, [self, stat](RewardedVideoState result) {
             if (result != RewardedVideoState::Watched) return;
             RaiseLevel(stat);
-            if (UIUpgrade* screen = self.Get()) screen->Upgraded(stat);
-            else UpdateTornado(stat);
+            if (UIUpgrade* screen = self.Get())
+                screen->Upgraded(stat);
+            else
+                UpdateTornado(stat);
         });
         return;
     }
@@ -303,7 +346,9 @@ void UIUpgrade::AnimateIn() {
     Slide(SHOWN_POSITION, true);
 }
 
-void UIUpgrade::AnimateOut() { Slide(HIDDEN_POSITION, false); }
+void UIUpgrade::AnimateOut() {
+    Slide(HIDDEN_POSITION, false);
+}
 
 void UIUpgrade::Slide(Engine::Vec2 to, bool in) {
     if (slide_) slide_->Kill(false);

@@ -16,6 +16,8 @@ int UpgradePrice(int startMoney, float moneyRisePerLv, int level);
 /// The price of a statistic's next upgrade from the tuning record.
 int UpgradePrice(const DataConfig& config, UpgradeStat stat, int level);
 /// Levels 5, 10, 15 ... are upgraded by a rewarded video, not by coins.
-constexpr bool IsVideoLevel(int level) { return level > 0 && level % 5 == 0; }
+constexpr bool IsVideoLevel(int level) {
+    return level > 0 && level % 5 == 0;
+}
 
 } // namespace Vorn

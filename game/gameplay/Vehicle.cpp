@@ -14,7 +14,8 @@ void EffectParent::DeclareType(Engine::TypeBuilder<EffectParent>&) {}
 
 void EffectParent::OnCreate() {
     Engine::Node* node = GetNode();
-    for (int i = 0; i < node->ChildCount(); ++i) listSpiner.emplace_back(node->Child(i));
+    for (int i = 0; i < node->ChildCount(); ++i)
+        listSpiner.emplace_back(node->Child(i));
 }
 
 void TrunkController::DeclareType(Engine::TypeBuilder<TrunkController>& t) {
@@ -30,8 +31,8 @@ void TrunkController::OnCreate() {
     const float rows = localScaleZ / scaleFragment;
     const float cols = localScaleX / scaleFragment;
     if (!(scaleFragment > 0) || !std::isfinite(rows) || !std::isfinite(cols)) {
-        Engine::Log::Error(Engine::Str("TrunkController '", GetNode()->Name(), "': scaleFragment ", scaleFragment,
-                                       " gives no grid; one row of one column is used"));
+        Engine::Log::Error(Engine::Str("TrunkController '", GetNode()->Name(), "': scaleFragment ",
+                                       scaleFragment, " gives no grid; one row of one column is used"));
         row = 1;
         collumb = 1;
         return;

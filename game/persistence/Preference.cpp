@@ -50,7 +50,9 @@ void Preference::OnCreate() {
     Engine::SetScreenSamples(antiAliasOn ? ANTIALIAS_SAMPLES : 0);
 }
 
-void Preference::OnServiceQuit() { SaveStore(); }
+void Preference::OnServiceQuit() {
+    SaveStore();
+}
 
 void Preference::SetSfxOn(bool value) {
     sfxOn = value;
@@ -78,7 +80,9 @@ void Statistics::OnCreate() {
     playCount = GamePreferenceStore().GetInt(PLAY_COUNT, 0);
 }
 
-void Statistics::OnServiceQuit() { SaveStore(); }
+void Statistics::OnServiceQuit() {
+    SaveStore();
+}
 
 void Statistics::SetRatingRequestShown(bool value) {
     ratingRequestShown = value;

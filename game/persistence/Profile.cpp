@@ -88,7 +88,8 @@ void Profile::Load() {
         std::string error;
         const auto kept = KeepDamagedSave(path, error);
         Log::Warning(Str("Profile: ", path.string(), " cannot be read back (", read.reason, "); ",
-                         kept.empty() ? "could not keep it aside (" + error + ")" : "kept as " + kept.filename().string(),
+                         kept.empty() ? "could not keep it aside (" + error + ")"
+                                      : "kept as " + kept.filename().string(),
                          ", starting a fresh profile"));
         break;
     }

@@ -187,7 +187,8 @@ SaveFileRead ReadSaveFile(const std::filesystem::path& file, const std::string& 
         result.status = SaveFileRead::Status::Damaged;
         result.reason = read.reason;
         return result;
-    case Platform::GuardedRead::Status::Read: break;
+    case Platform::GuardedRead::Status::Read:
+        break;
     }
     const auto plain = Security::Decrypt(read.text, passPhrase);
     if (!plain) {

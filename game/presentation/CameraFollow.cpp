@@ -32,7 +32,8 @@ Engine::Vec3 CameraFollow::Goal(Engine::Vec3 targetPosition) {
         cameraOffset_ = cameraNode->Position() - GetNode()->Position();
     }
     const float tanY = std::tan(camera->FieldOfView() * 0.5f * 3.14159265f / 180.0f);
-    const FrameShape shape{cameraNode->Right(), cameraNode->Up(), cameraNode->Forward(), tanY * camera->Aspect(), tanY};
+    const FrameShape shape{cameraNode->Right(), cameraNode->Up(), cameraNode->Forward(),
+                           tanY * camera->Aspect(), tanY};
     return framing.Clamp(goal + cameraOffset_, shape, rect, targetPosition) - cameraOffset_;
 }
 

@@ -19,7 +19,9 @@ namespace Vorn {
 class CameraFollow : public Engine::Component {
 public:
     static void DeclareType(Engine::TypeBuilder<CameraFollow>& t) {
-        t.Field("target", &CameraFollow::target).Field("offset", &CameraFollow::offset).Field("smoothTime", &CameraFollow::smoothTime);
+        t.Field("target", &CameraFollow::target)
+            .Field("offset", &CameraFollow::offset)
+            .Field("smoothTime", &CameraFollow::smoothTime);
     }
 
     Engine::Handle<Engine::Node> target;

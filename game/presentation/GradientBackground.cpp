@@ -28,7 +28,9 @@ void GradientBackground::OnEnable() {
     CreateOrGetBackgroundObject();
 }
 
-void GradientBackground::UpdateGradient() { CreateOrGetBackgroundObject(); }
+void GradientBackground::UpdateGradient() {
+    CreateOrGetBackgroundObject();
+}
 
 void GradientBackground::SetGradient(const Gradient& g) {
     gradient = g;
@@ -94,7 +96,8 @@ void GradientBackground::CreateMeshRenderer(Node* _transform) {
 void GradientBackground::SetMeshLocalScale() {
     if (!camera) {
         if (!reportedNoCamera_)
-            Log::Error(Str("GradientBackground on '", GetNode()->Name(), "' has no camera; the quad keeps its size"));
+            Log::Error(Str("GradientBackground on '", GetNode()->Name(),
+                           "' has no camera; the quad keeps its size"));
         reportedNoCamera_ = true;
         return;
     }

@@ -28,10 +28,14 @@ Footprint FootprintOf(const FrameShape& s) {
 }
 
 /// Keeps `v` in [lo, hi]; an empty range gives its middle.
-float Fit(float v, float lo, float hi) { return lo > hi ? (lo + hi) * 0.5f : std::clamp(v, lo, hi); }
+float Fit(float v, float lo, float hi) {
+    return lo > hi ? (lo + hi) * 0.5f : std::clamp(v, lo, hi);
+}
 
 /// x of the line through a and b at z (a and b differ in z).
-float EdgeX(Engine::Vec2 a, Engine::Vec2 b, float z) { return a.x + (b.x - a.x) * (z - a.y) / (b.y - a.y); }
+float EdgeX(Engine::Vec2 a, Engine::Vec2 b, float z) {
+    return a.x + (b.x - a.x) * (z - a.y) / (b.y - a.y);
+}
 
 } // namespace
 
@@ -48,7 +52,8 @@ Engine::Vec3 GroundFraming::Clamp(Engine::Vec3 wanted, const FrameShape& shape, 
         maxZ = std::max(maxZ, c.y);
     }
     // Lower the camera until the footprint fits the board, but not below the floor.
-    const float fit = std::min((board.maxX - board.minX) / (maxX - minX), (board.maxZ - board.minZ) / (maxZ - minZ));
+    const float fit =
+        std::min((board.maxX - board.minX) / (maxX - minX), (board.maxZ - board.minZ) / (maxZ - minZ));
     const float h = std::max(std::min(height, fit), height * minHeightShare);
     float x = Fit(wanted.x, board.minX - h * minX, board.maxX - h * maxX);
     float z = Fit(wanted.z, board.minZ - h * minZ, board.maxZ - h * maxZ);

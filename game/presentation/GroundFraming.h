@@ -27,7 +27,8 @@ struct GroundFraming {
 
     /// The camera position nearest `wanted` (same height or lower) that frames `board` and keeps
     /// `target` in view. A camera that does not look down at the plane keeps `wanted`.
-    Engine::Vec3 Clamp(Engine::Vec3 wanted, const FrameShape& shape, const GroundRect& board, Engine::Vec3 target) const;
+    Engine::Vec3 Clamp(Engine::Vec3 wanted, const FrameShape& shape, const GroundRect& board,
+                       Engine::Vec3 target) const;
 };
 
 } // namespace Vorn

@@ -27,8 +27,10 @@ namespace {
 void ReadColor(const nlohmann::json& value, Engine::Color& out, const std::string& where) {
     Engine::Color c;
     std::string err = Engine::detail::ReadColor(value, c);
-    if (err.empty()) out = c;
-    else Log::Warning(Str(where, " ", err, "; the default is kept"));
+    if (err.empty())
+        out = c;
+    else
+        Log::Warning(Str(where, " ", err, "; the default is kept"));
 }
 
 ThemeLook ParseLook(const nlohmann::json& entry, const std::string& where) {
@@ -40,7 +42,8 @@ ThemeLook ParseLook(const nlohmann::json& entry, const std::string& where) {
             ReadColor((*it)[0], look.backgroundNear, where + ": \"background\" near");
             ReadColor((*it)[1], look.backgroundFar, where + ": \"background\" far");
         } else {
-            Log::Warning(Str(where, ": \"background\" must be a list of two colours (near, far); the default is kept"));
+            Log::Warning(Str(
+                where, ": \"background\" must be a list of two colours (near, far); the default is kept"));
         }
     }
     if (auto it = entry.find("palette"); it != entry.end()) {
@@ -48,11 +51,15 @@ ThemeLook ParseLook(const nlohmann::json& entry, const std::string& where) {
         if (it->is_array())
             for (const auto& value : *it) {
                 Engine::Color c;
-                if (Engine::detail::ReadColor(value, c).empty()) palette.push_back(c);
-                else Log::Warning(Str(where, ": a palette colour is not a colour; skipped"));
+                if (Engine::detail::ReadColor(value, c).empty())
+                    palette.push_back(c);
+                else
+                    Log::Warning(Str(where, ": a palette colour is not a colour; skipped"));
             }
-        if (palette.empty()) Log::Warning(Str(where, ": \"palette\" holds no colour; the default is kept"));
-        else look.palette = std::move(palette);
+        if (palette.empty())
+            Log::Warning(Str(where, ": \"palette\" holds no colour; the default is kept"));
+        else
+            look.palette = std::move(palette);
     }
     return look;
 }
@@ -74,7 +81,8 @@ ThemeBook ParseLevelThemes(const std::string& text, const std::string& path) {
     ThemeBook book;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("themes") || !doc["themes"].is_array()) {
-        Log::Error(Str("Level themes '", path, "': expected an object with a \"themes\" list; levels keep the built-in look"));
+        Log::Error(Str("Level themes '", path,
+                       "': expected an object with a \"themes\" list; levels keep the built-in look"));
         return book;
     }
     const auto& list = doc["themes"];
@@ -87,16 +95,19 @@ ThemeBook ParseLevelThemes(const std::string& text, const std::string& path) {
         }
         ThemeLook look = ParseLook(entry, where);
         bool repeated = false;
-        for (const auto& other : book.themes) repeated = repeated || other.id == look.id;
+        for (const auto& other : book.themes)
+            repeated = repeated || other.id == look.id;
         if (repeated) {
             Log::Warning(Str(where, ": id '", look.id, "' is already described; skipped"));
             continue;
         }
         book.themes.push_back(std::move(look));
     }
-    if (auto it = doc.find("fallback"); it != doc.end() && it->is_string()) book.fallback = it->get<std::string>();
+    if (auto it = doc.find("fallback"); it != doc.end() && it->is_string())
+        book.fallback = it->get<std::string>();
     bool known = false;
-    for (const auto& look : book.themes) known = known || look.id == book.fallback;
+    for (const auto& look : book.themes)
+        known = known || look.id == book.fallback;
     if (!known) {
         Log::Warning(Str("Level themes '", path, "': the fallback '", book.fallback, "' is not a theme; ",
                          book.themes.empty() ? "the built-in look" : "'" + book.themes.front().id + "'",
@@ -128,8 +139,11 @@ const ThemeBook& LevelThemes() {
     loaded = true;
     root = store->Root();
     book = {};
-    if (auto text = store->ReadText(LEVEL_THEMES_ASSET, {".json"})) book = ParseLevelThemes(*text, LEVEL_THEMES_ASSET);
-    else Log::Error(Str("Level themes: the '", LEVEL_THEMES_ASSET, "' asset could not be read; levels keep the built-in look"));
+    if (auto text = store->ReadText(LEVEL_THEMES_ASSET, {".json"}))
+        book = ParseLevelThemes(*text, LEVEL_THEMES_ASSET);
+    else
+        Log::Error(Str("Level themes: the '", LEVEL_THEMES_ASSET,
+                       "' asset could not be read; levels keep the built-in look"));
     return book;
 }
 
@@ -142,8 +156,10 @@ void LevelTheme::Apply(Level& level) {
     const ThemeLook& look = Look();
     level.backgroundColor = look.backgroundNear;
     Engine::Node* root = level.GetNode();
-    for (LevelBoard* board : root->GetComponentsInChildren<LevelBoard>(true)) board->SetColor(look.board);
-    for (ThemePaint* paint : root->GetComponentsInChildren<ThemePaint>(true)) paint->Paint(look);
+    for (LevelBoard* board : root->GetComponentsInChildren<LevelBoard>(true))
+        board->SetColor(look.board);
+    for (ThemePaint* paint : root->GetComponentsInChildren<ThemePaint>(true))
+        paint->Paint(look);
 }
 
 std::shared_ptr<Engine::Mesh> LevelTheme::CreateGroundMesh(Engine::Color nearColor, Engine::Color farColor) {
@@ -164,7 +180,8 @@ void LevelTheme::PaintBackground(Engine::MeshRenderer* ground, Engine::Camera* c
     auto shader = store ? store->Load<Engine::Shader>("Shaders/VertexColor") : nullptr;
     auto* filter = ground->GetNode()->GetComponent<Engine::MeshFilter>();
     if (!shader || !filter) {
-        Log::Warning(Str("Level theme '", look.id, "': the ground has no mesh slot or the vertex-colour shader is "
+        Log::Warning(Str("Level theme '", look.id,
+                         "': the ground has no mesh slot or the vertex-colour shader is "
                          "missing; it keeps one colour"));
         if (auto material = ground->SharedMaterial()) material->SetColor(look.backgroundNear);
         return;

@@ -33,7 +33,8 @@ std::shared_ptr<Texture> DefaultPaletteTexture() {
 // The last mesh of the geometry library as a Mesh.
 std::shared_ptr<Mesh> TakeLibraryMesh() {
     int v = getVertexCount(), n = getIndexCount();
-    std::vector<float> pos(static_cast<size_t>(v) * 3), nrm(static_cast<size_t>(v) * 3), uv(static_cast<size_t>(v) * 2);
+    std::vector<float> pos(static_cast<size_t>(v) * 3), nrm(static_cast<size_t>(v) * 3),
+        uv(static_cast<size_t>(v) * 2);
     std::vector<int32_t> idx(static_cast<size_t>(n));
     getMesh(pos.data(), nrm.data(), uv.data(), idx.data());
     std::vector<Vec3> p, q;
@@ -63,27 +64,28 @@ struct Grid {
     void Box(int x0, int y0, int z0, int x1, int y1, int z1, int c) {
         for (int z = z0; z <= z1; ++z)
             for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) Set(x, y, z, c);
+                for (int x = x0; x <= x1; ++x)
+                    Set(x, y, z, c);
     }
 };
 
 // Palette colour indices of the geometry library's default palette (index = entry + 1).
-constexpr int WARM_WHITE = 1, GREY = 3, RED = 6, ORANGE = 7, YELLOW = 8, LIME = 9, GREEN = 10, SKY = 12, BLUE = 13,
-              PURPLE = 14, PINK = 15, BROWN = 16;
+constexpr int WARM_WHITE = 1, GREY = 3, RED = 6, ORANGE = 7, YELLOW = 8, LIME = 9, GREEN = 10, SKY = 12,
+              BLUE = 13, PURPLE = 14, PINK = 15, BROWN = 16;
 
 void BuildHouse(Grid& g) {
-    g.Box(0, 0, 0, 13, 0, 11, GREY);             // plinth
-    g.Box(1, 1, 1, 12, 7, 10, WARM_WHITE);       // walls
-    for (int i = 0; i < 6; ++i)                  // stepped roof
+    g.Box(0, 0, 0, 13, 0, 11, GREY);       // plinth
+    g.Box(1, 1, 1, 12, 7, 10, WARM_WHITE); // walls
+    for (int i = 0; i < 6; ++i)            // stepped roof
         g.Box(0 + i, 8 + i, 0, 13 - i, 8 + i, 11, RED);
-    g.Box(5, 1, 0, 8, 5, 0, BROWN);              // door
-    g.Box(2, 4, 0, 3, 5, 0, SKY);                // windows
+    g.Box(5, 1, 0, 8, 5, 0, BROWN); // door
+    g.Box(2, 4, 0, 3, 5, 0, SKY);   // windows
     g.Box(10, 4, 0, 11, 5, 0, SKY);
     g.Box(13, 4, 3, 13, 5, 4, SKY);
     g.Box(13, 4, 7, 13, 5, 8, SKY);
     g.Box(0, 4, 3, 0, 5, 4, SKY);
     g.Box(0, 4, 7, 0, 5, 8, SKY);
-    g.Box(10, 10, 7, 11, 14, 8, GREY);           // chimney
+    g.Box(10, 10, 7, 11, 14, 8, GREY); // chimney
 }
 
 void BuildTree(Grid& g) {
@@ -91,14 +93,17 @@ void BuildTree(Grid& g) {
     for (int z = 0; z <= 7; ++z)
         for (int y = 5; y <= 12; ++y)
             for (int x = 0; x <= 7; ++x) {
-                float dx = static_cast<float>(x) - 3.5f, dy = static_cast<float>(y) - 8.5f, dz = static_cast<float>(z) - 3.5f;
-                if (dx * dx + dy * dy * 1.2f + dz * dz <= 16.5f) g.Set(x, y, z, (x + y + z) % 5 == 0 ? LIME : GREEN);
+                float dx = static_cast<float>(x) - 3.5f, dy = static_cast<float>(y) - 8.5f,
+                      dz = static_cast<float>(z) - 3.5f;
+                if (dx * dx + dy * dy * 1.2f + dz * dz <= 16.5f)
+                    g.Set(x, y, z, (x + y + z) % 5 == 0 ? LIME : GREEN);
             }
 }
 
 void BuildGround(Grid& g) {
     for (int z = 0; z < 48; ++z)
-        for (int x = 0; x < 48; ++x) g.Set(x, 0, z, ((x / 4 + z / 4) % 2) ? GREEN : LIME);
+        for (int x = 0; x < 48; ++x)
+            g.Set(x, 0, z, ((x / 4 + z / 4) % 2) ? GREEN : LIME);
 }
 
 std::shared_ptr<Mesh> BaseCube() {
@@ -142,9 +147,12 @@ void DemoVoxelModel::DeclareType(TypeBuilder<DemoVoxelModel>& t) {
 
 void DemoVoxelModel::OnCreate() {
     Grid g;
-    if (shape == "house") BuildHouse(g);
-    else if (shape == "tree") BuildTree(g);
-    else if (shape == "ground") BuildGround(g);
+    if (shape == "house")
+        BuildHouse(g);
+    else if (shape == "tree")
+        BuildTree(g);
+    else if (shape == "ground")
+        BuildGround(g);
     else {
         Log::Error(Str("DemoVoxelModel on '", GetNode()->Name(), "': unknown shape '", shape,
                        "' (house, tree or ground); nothing built"));
@@ -183,7 +191,9 @@ void DemoPieceField::OnCreate() {
 }
 
 void DemoPieceField::OnUpdate() {
-    if (spin != 0) GetNode()->SetLocalRotation(Quat::AngleAxis(spin * Time::DeltaTime(), Vec3::Up()) * GetNode()->LocalRotation());
+    if (spin != 0)
+        GetNode()->SetLocalRotation(Quat::AngleAxis(spin * Time::DeltaTime(), Vec3::Up()) *
+                                    GetNode()->LocalRotation());
 }
 
 } // namespace Vorn

@@ -23,7 +23,8 @@ void ProjectedShadow::UpdateResources() {
     if (!cam) {
         Camera* c = GetNode()->GetComponent<Camera>();
         if (!c) {
-            Log::Error(Str(TypeName(), " on '", GetNode()->Name(), "' needs a Camera on the same node; no shadow"));
+            Log::Error(
+                Str(TypeName(), " on '", GetNode()->Name(), "' needs a Camera on the same node; no shadow"));
             return;
         }
         cam = c;
@@ -52,8 +53,15 @@ void ShadowCaster::DeclareType(TypeBuilder<ShadowCaster>& t) {
 }
 
 RenderTextureDesc ShadowCaster::TargetDesc() const {
-    return {.width = 1024, .height = 512, .depthBits = 16, .format = RenderTextureFormat::Depth, .srgb = false,
-            .wrap = TextureWrap::Clamp, .filter = TextureFilter::Point, .useMipMap = false, .autoGenerateMips = false};
+    return {.width = 1024,
+            .height = 512,
+            .depthBits = 16,
+            .format = RenderTextureFormat::Depth,
+            .srgb = false,
+            .wrap = TextureWrap::Clamp,
+            .filter = TextureFilter::Point,
+            .useMipMap = false,
+            .autoGenerateMips = false};
 }
 
 void ShadowCaster::PublishStrength() {
@@ -68,11 +76,19 @@ void SimpleShadowCaster::DeclareType(TypeBuilder<SimpleShadowCaster>& t) {
 }
 
 RenderTextureDesc SimpleShadowCaster::TargetDesc() const {
-    return {.width = 1024, .height = 512, .depthBits = 0, .format = RenderTextureFormat::ARGB32, .srgb = false,
-            .wrap = TextureWrap::Clamp, .filter = TextureFilter::Bilinear, .useMipMap = false,
+    return {.width = 1024,
+            .height = 512,
+            .depthBits = 0,
+            .format = RenderTextureFormat::ARGB32,
+            .srgb = false,
+            .wrap = TextureWrap::Clamp,
+            .filter = TextureFilter::Bilinear,
+            .useMipMap = false,
             .autoGenerateMips = false};
 }
 
-void SimpleShadowCaster::PublishStrength() { Shader::SetGlobalFloat("_ShadowStrength", 0.5f * shadowStrength); }
+void SimpleShadowCaster::PublishStrength() {
+    Shader::SetGlobalFloat("_ShadowStrength", 0.5f * shadowStrength);
+}
 
 } // namespace Vorn

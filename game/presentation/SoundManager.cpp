@@ -10,13 +10,17 @@ namespace Vorn {
 
 using namespace Engine;
 
-void SoundManager::DeclareType(TypeBuilder<SoundManager>& t) { t.Field("list", &SoundManager::list); }
+void SoundManager::DeclareType(TypeBuilder<SoundManager>& t) {
+    t.Field("list", &SoundManager::list);
+}
 
 void SoundManager::OnCreate() {
     std::vector<AudioSource*> players = GetNode()->GetComponents<AudioSource>();
-    if (players.size() < 2) players = {GetNode()->AddComponent<AudioSource>(), GetNode()->AddComponent<AudioSource>()};
+    if (players.size() < 2)
+        players = {GetNode()->AddComponent<AudioSource>(), GetNode()->AddComponent<AudioSource>()};
     sfxPlayer = players[0];
-    for (const std::string& key : list) LoadAudioClip(key);
+    for (const std::string& key : list)
+        LoadAudioClip(key);
 }
 
 float SoundManager::PlaySFX(const std::string& key, float volume) {

@@ -10,11 +10,17 @@
 namespace Vorn {
 
 namespace {
-SceneManager* Manager() { return SceneManager::Instance(); }
+SceneManager* Manager() {
+    return SceneManager::Instance();
+}
 } // namespace
 
-void Popup::DeclareType(Engine::TypeBuilder<Popup>& t) { DeclarePopupFields(t); }
-void PopupTemplate::DeclareType(Engine::TypeBuilder<PopupTemplate>& t) { DeclarePopupFields(t); }
+void Popup::DeclareType(Engine::TypeBuilder<Popup>& t) {
+    DeclarePopupFields(t);
+}
+void PopupTemplate::DeclareType(Engine::TypeBuilder<PopupTemplate>& t) {
+    DeclarePopupFields(t);
+}
 
 void SceneBase::AnimateIn() {
     if (auto* m = Manager()) m->OnSceneAnimatedIn(this);
@@ -71,8 +77,10 @@ void PopupFlyingAnimation::OnUpdate() {
     float w = std::clamp((1 - time / duration) * (1 - time / duration), 0.0f, 1.0f);
     if (target) target->SetLocalPosition({to.x + w * (from.x - to.x), to.y + w * (from.y - to.y), 0});
     if (!ended) return;
-    if (direction > 0) PopupAnimation::AnimateIn();
-    else PopupAnimation::AnimateOut();
+    if (direction > 0)
+        PopupAnimation::AnimateIn();
+    else
+        PopupAnimation::AnimateOut();
     SetEnabled(false);
 }
 

@@ -61,14 +61,20 @@ public:
 };
 
 /// Declares the fields every screen type shares; a screen's DeclareType starts with it.
-template <typename T> void DeclareSceneFields(Engine::TypeBuilder<T>& t) { t.Field("aliveAfterClose", &SceneBase::aliveAfterClose); }
+template <typename T> void DeclareSceneFields(Engine::TypeBuilder<T>& t) {
+    t.Field("aliveAfterClose", &SceneBase::aliveAfterClose);
+}
 /// Same for popups (include game/scenes/PopupAnimation.h where it is used).
 template <typename T> void DeclarePopupFields(Engine::TypeBuilder<T>& t) {
     DeclareSceneFields(t);
     t.Field("animation", &Popup::animation);
 }
 
-inline void SceneBase::DeclareType(Engine::TypeBuilder<SceneBase>& t) { DeclareSceneFields(t); }
-inline void Scene::DeclareType(Engine::TypeBuilder<Scene>& t) { DeclareSceneFields(t); }
+inline void SceneBase::DeclareType(Engine::TypeBuilder<SceneBase>& t) {
+    DeclareSceneFields(t);
+}
+inline void Scene::DeclareType(Engine::TypeBuilder<Scene>& t) {
+    DeclareSceneFields(t);
+}
 
 } // namespace Vorn

@@ -16,8 +16,8 @@ using Engine::Str;
 
 namespace {
 const char* ActionName(SceneManager::ActionType t) {
-    static const char* names[] = {"OpenScene",    "CloseScene",  "CloseScenes", "PreloadScene", "ReloadScene",
-                                  "ReloadScenes", "OpenPopup",   "ClosePopup",  "ClosePopups"};
+    static const char* names[] = {"OpenScene",    "CloseScene", "CloseScenes", "PreloadScene", "ReloadScene",
+                                  "ReloadScenes", "OpenPopup",  "ClosePopup",  "ClosePopups"};
     auto i = static_cast<size_t>(t);
     return i < std::size(names) ? names[i] : "?";
 }
@@ -34,9 +34,10 @@ void SceneManager::OnCreate() {
         loadedHandlerId_ = loader->AddSceneLoadedHandler([self](Engine::SceneInstance& s) {
             if (self) self->OnEngineSceneLoaded(s);
         });
-        failedHandlerId_ = loader->AddSceneFailedHandler([self](const std::string& name, const std::string& error) {
-            if (self) self->OnEngineSceneFailed(name, error);
-        });
+        failedHandlerId_ =
+            loader->AddSceneFailedHandler([self](const std::string& name, const std::string& error) {
+                if (self) self->OnEngineSceneFailed(name, error);
+            });
     } else {
         Log::Error("SceneManager: no scene loader is running; screens cannot be loaded");
     }
@@ -85,18 +86,28 @@ void SceneManager::OpenScene(SceneID sceneId, std::any data, SceneOpenType openT
 void SceneManager::PreloadScene(SceneID sceneId) {
     Enqueue(std::make_unique<SceneAction>(ActionType::PreloadScene, sceneId));
 }
-void SceneManager::CloseScene() { Enqueue(std::make_unique<SceneAction>(ActionType::CloseScene, SceneID::END)); }
+void SceneManager::CloseScene() {
+    Enqueue(std::make_unique<SceneAction>(ActionType::CloseScene, SceneID::END));
+}
 void SceneManager::CloseScene(SceneID sceneId) {
     Enqueue(std::make_unique<SceneAction>(ActionType::CloseScene, sceneId));
 }
-void SceneManager::CloseScenes() { Enqueue(std::make_unique<Action>(ActionType::CloseScenes)); }
+void SceneManager::CloseScenes() {
+    Enqueue(std::make_unique<Action>(ActionType::CloseScenes));
+}
 void SceneManager::OpenPopup(SceneID sceneId, std::any data) {
     Log::Info(Str("Popup requested: ", SceneNames::GetSceneName(sceneId)));
     Enqueue(std::make_unique<PopupOpenAction>(sceneId, std::move(data)));
 }
-void SceneManager::ClosePopup() { Enqueue(std::make_unique<Action>(ActionType::ClosePopup)); }
-void SceneManager::ClosePopups() { Enqueue(std::make_unique<Action>(ActionType::ClosePopups)); }
-void SceneManager::ReloadScenes() { Enqueue(std::make_unique<Action>(ActionType::ReloadScenes)); }
+void SceneManager::ClosePopup() {
+    Enqueue(std::make_unique<Action>(ActionType::ClosePopup));
+}
+void SceneManager::ClosePopups() {
+    Enqueue(std::make_unique<Action>(ActionType::ClosePopups));
+}
+void SceneManager::ReloadScenes() {
+    Enqueue(std::make_unique<Action>(ActionType::ReloadScenes));
+}
 void SceneManager::ReloadScene(SceneID sceneId, std::any data) {
     Log::Info(Str("Scene reload requested: ", SceneNames::GetSceneName(sceneId)));
     Enqueue(std::make_unique<SceneReloadAction>(sceneId, std::move(data)));
@@ -104,9 +115,12 @@ void SceneManager::ReloadScene(SceneID sceneId, std::any data) {
 
 // --- immediate operations --------------------------------------------------------------------
 
-void SceneManager::ShowLoading(bool loadingAnimationEnabled, float opacity, std::function<void()> onComplete) {
-    if (loadingShield) loadingShield->Show(loadingAnimationEnabled, opacity, std::move(onComplete));
-    else Log::Warning("SceneManager: no loading shield in the boot screen");
+void SceneManager::ShowLoading(bool loadingAnimationEnabled, float opacity,
+                               std::function<void()> onComplete) {
+    if (loadingShield)
+        loadingShield->Show(loadingAnimationEnabled, opacity, std::move(onComplete));
+    else
+        Log::Warning("SceneManager: no loading shield in the boot screen");
 }
 
 void SceneManager::HideLoading() {
@@ -136,8 +150,10 @@ void SceneManager::OnUpdate() {
     if (Engine::Input::BackPressed()) {
         EraseFrom(visiblePopups, nullptr);
         EraseFrom(visibleScenes, nullptr);
-        if (!visiblePopups.empty()) visiblePopups.back()->OnBackButtonPressed();
-        else if (!visibleScenes.empty()) visibleScenes.back()->OnBackButtonPressed();
+        if (!visiblePopups.empty())
+            visiblePopups.back()->OnBackButtonPressed();
+        else if (!visibleScenes.empty())
+            visibleScenes.back()->OnBackButtonPressed();
     }
     if (action || actions.empty()) return;
     action = std::move(actions.front());
@@ -238,13 +254,15 @@ void SceneManager::LoadScreen(SceneID id) {
         auto* loader = Engine::SceneLoader::Current();
         if (loader && !loader->HasScene(name)) {
             // A screen this build does not ship yet: nothing to show, and the queue goes on.
-            Log::Warning(Str("SceneManager: screen '", name, "' is not part of this build; ", ActionName(action->type),
-                             " skipped"));
-            if (action->type == ActionType::OpenPopup && visiblePopups.empty() && popupShield) popupShield->Hide();
+            Log::Warning(Str("SceneManager: screen '", name, "' is not part of this build; ",
+                             ActionName(action->type), " skipped"));
+            if (action->type == ActionType::OpenPopup && visiblePopups.empty() && popupShield)
+                popupShield->Hide();
             return Complete();
         }
         awaitedScene_ = name;
-        if (loader) loader->LoadSceneAsync(name);
+        if (loader)
+            loader->LoadSceneAsync(name);
         else {
             Log::Error(Str("SceneManager: cannot load '", name, "': no scene loader"));
             Complete();
@@ -292,8 +310,8 @@ void SceneManager::OnEngineSceneLoaded(Engine::SceneInstance& scene) {
 
 void SceneManager::OnEngineSceneFailed(const std::string& name, const std::string& error) {
     if (!action || name != awaitedScene_) return;
-    Log::Error(Str("SceneManager: screen '", name, "' could not be loaded (", error, "); ", ActionName(action->type),
-                   " skipped"));
+    Log::Error(Str("SceneManager: screen '", name, "' could not be loaded (", error, "); ",
+                   ActionName(action->type), " skipped"));
     awaitedScene_.clear();
     if (action->type == ActionType::OpenPopup && visiblePopups.empty() && popupShield) popupShield->Hide();
     Complete();
@@ -329,7 +347,8 @@ void SceneManager::ScreenReady(SceneBase* screen) {
         screen->id = a.sceneId;
         if (auto* sc = dynamic_cast<Scene*>(screen)) {
             size_t at = std::min(static_cast<size_t>(std::max(a.index, 0)), visibleScenes.size());
-            visibleScenes.insert(visibleScenes.begin() + static_cast<std::ptrdiff_t>(at), Engine::Handle<Scene>(sc));
+            visibleScenes.insert(visibleScenes.begin() + static_cast<std::ptrdiff_t>(at),
+                                 Engine::Handle<Scene>(sc));
         }
         screen->Init(a.data);
         screen->AnimateIn();
@@ -344,11 +363,14 @@ void SceneManager::ScreenReady(SceneBase* screen) {
         screen->AnimateIn();
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
-void SceneManager::OnSceneAnimatedIn(SceneBase*) { Complete(); }
+void SceneManager::OnSceneAnimatedIn(SceneBase*) {
+    Complete();
+}
 
 void SceneManager::OnSceneAnimatedOut(SceneBase* screen) {
     if (!action || !screen) return;
@@ -379,7 +401,8 @@ void SceneManager::OnSceneAnimatedOut(SceneBase* screen) {
         if (popupShield) popupShield->Hide();
         return Complete();
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -399,6 +422,8 @@ void SceneManager::Retire(SceneBase* screen) {
     GetNode()->GetWorld()->Destroy(node);
 }
 
-void SceneManager::Unregister(const std::string& name) { scenes.erase(name); }
+void SceneManager::Unregister(const std::string& name) {
+    scenes.erase(name);
+}
 
 } // namespace Vorn

@@ -7,11 +7,11 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Image.h"
 #include "game/core/Singleton.h"
 #include "game/scenes/SceneBase.h"
 #include "game/scenes/SceneShield.h"
 #include "game/scenes/SceneTypes.h"
-#include "engine/ui/Image.h"
 
 #include <any>
 #include <deque>
@@ -59,12 +59,14 @@ public:
         std::any data;
     };
     struct SceneReloadAction : SceneAction {
-        SceneReloadAction(SceneID id, std::any d) : SceneAction(ActionType::ReloadScene, id), data(std::move(d)) {}
+        SceneReloadAction(SceneID id, std::any d)
+            : SceneAction(ActionType::ReloadScene, id), data(std::move(d)) {}
         std::any data;
         int index = 0;
     };
     struct PopupOpenAction : Action {
-        PopupOpenAction(SceneID id, std::any d) : Action(ActionType::OpenPopup), sceneId(id), data(std::move(d)) {}
+        PopupOpenAction(SceneID id, std::any d)
+            : Action(ActionType::OpenPopup), sceneId(id), data(std::move(d)) {}
         SceneID sceneId;
         std::any data;
     };

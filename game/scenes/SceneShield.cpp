@@ -19,7 +19,9 @@ Engine::TweenPtr FadeAlpha(Engine::Image* image, float to) {
 }
 } // namespace
 
-Engine::TweenPtr SceneShield::FadeTo(float to) { return FadeAlpha(image.Get(), to); }
+Engine::TweenPtr SceneShield::FadeTo(float to) {
+    return FadeAlpha(image.Get(), to);
+}
 
 void SceneShield::Show(float opacity, std::function<void()> onComplete) {
     if (tween) tween->Kill(false);
@@ -41,13 +43,16 @@ void SceneShield::Hide() {
 void LoadingShield::OnCreate() {
     // Replaces the base step: the image keeps the colour of its layout.
     if (icon) {
-        rotateTween = Engine::Tweens::LocalRotate(icon->GetNode(), {0, 0, 360}, 1.0f, Engine::RotateMode::FastBeyond360);
+        rotateTween = Engine::Tweens::LocalRotate(icon->GetNode(), {0, 0, 360}, 1.0f,
+                                                  Engine::RotateMode::FastBeyond360);
         rotateTween->SetRelative().SetEase(Engine::Ease::Linear).SetLoops(-1, Engine::LoopType::Restart);
         rotateTween->Pause();
     }
 }
 
-Engine::TweenPtr LoadingShield::FadeIconTo(float to) { return FadeAlpha(icon.Get(), to); }
+Engine::TweenPtr LoadingShield::FadeIconTo(float to) {
+    return FadeAlpha(icon.Get(), to);
+}
 
 void LoadingShield::Show(bool loadingAnimationEnabled, float opacity, std::function<void()> onComplete) {
     SceneShield::Show(opacity, std::move(onComplete));

@@ -25,14 +25,16 @@ enum class SceneOpenType : int32_t { Single = 0, Additive = 1 };
 
 struct SceneNames {
     static inline const std::array<std::string, 10> ScenesNameArray = {
-        "GameManager", "Gameplay", "Home", "Rate", "Exit", "GlobalUI", "Shop", "Settings", "Result", "Upgrade"};
+        "GameManager", "Gameplay", "Home",     "Rate",   "Exit",
+        "GlobalUI",    "Shop",     "Settings", "Result", "Upgrade"};
     static inline const std::string INVALID_SCENE = "InvalidScene";
 
     /// The scene name of a screen; "InvalidScene" for GameManager (never loaded through the
     /// manager), END and anything out of range.
     static const std::string& GetSceneName(SceneID scene) {
         auto i = static_cast<int32_t>(scene);
-        if (i >= 1 && i < static_cast<int32_t>(ScenesNameArray.size())) return ScenesNameArray[static_cast<size_t>(i)];
+        if (i >= 1 && i < static_cast<int32_t>(ScenesNameArray.size()))
+            return ScenesNameArray[static_cast<size_t>(i)];
         return INVALID_SCENE;
     }
     /// The first id whose name matches exactly; END if none.

@@ -44,19 +44,26 @@ template <typename F> void Call(const F& fn) {
 
 const char* ToString(Ads::State state) {
     switch (state) {
-    case Ads::State::NotInitialized: return "NotInitialized";
-    case Ads::State::Initializing: return "Initializing";
-    case Ads::State::Initialized: return "Initialized";
+    case Ads::State::NotInitialized:
+        return "NotInitialized";
+    case Ads::State::Initializing:
+        return "Initializing";
+    case Ads::State::Initialized:
+        return "Initialized";
     }
     return "Unknown";
 }
 
 const char* ToString(RewardedVideoState state) {
     switch (state) {
-    case RewardedVideoState::Closed: return "Closed";
-    case RewardedVideoState::NotReady: return "NotReady";
-    case RewardedVideoState::Failed: return "Failed";
-    case RewardedVideoState::Watched: return "Watched";
+    case RewardedVideoState::Closed:
+        return "Closed";
+    case RewardedVideoState::NotReady:
+        return "NotReady";
+    case RewardedVideoState::Failed:
+        return "Failed";
+    case RewardedVideoState::Watched:
+        return "Watched";
     }
     return "Unknown";
 }
@@ -66,7 +73,9 @@ Platform::AdMediationSdk* Ads::Sdk() const {
     return s ? s->ads.get() : nullptr;
 }
 
-double Ads::Now() const { return Engine::Time::RealtimeSinceStartup(); }
+double Ads::Now() const {
+    return Engine::Time::RealtimeSinceStartup();
+}
 
 int Ads::PlayCount() const {
     Statistics* stats = Statistics::Instance();
@@ -170,10 +179,12 @@ bool Ads::CanShowInterstitial() const {
     const Config* config = Config::Instance();
     if (!config) return false;
     const double now = Now();
-    if (rewardedVideoWatched && now - lastRewardedVideoShowTime < config->InterstitialRewardedVideoCappingTime())
+    if (rewardedVideoWatched &&
+        now - lastRewardedVideoShowTime < config->InterstitialRewardedVideoCappingTime())
         return false;
     if (PlayCount() - nPlaysUntilLastAd >= config->GamesForInterstitial()) return true;
-    const double capping = interstitialShown ? config->InterstitialCappingTime() : config->FirstInterstitialCappingTime();
+    const double capping =
+        interstitialShown ? config->InterstitialCappingTime() : config->FirstInterstitialCappingTime();
     return now - lastInterstitialShowTime >= capping;
 }
 
@@ -189,9 +200,15 @@ bool Ads::ShowInterstitial(std::function<void()> onFinished) {
         return ShowReadyInterstitial(std::move(onFinished));
     }
     switch (interstitialState) {
-    case InterstitialState::Available: LogEvent("ad_fs_ready"); break;
-    case InterstitialState::LoadFailed: LogEvent("ad_fs_load_failed"); break;
-    case InterstitialState::NotReady: LogEvent("ad_fs_not_ready"); break;
+    case InterstitialState::Available:
+        LogEvent("ad_fs_ready");
+        break;
+    case InterstitialState::LoadFailed:
+        LogEvent("ad_fs_load_failed");
+        break;
+    case InterstitialState::NotReady:
+        LogEvent("ad_fs_not_ready");
+        break;
     }
     LoadInterstitial(false);
     Call(onFinished);
@@ -281,8 +298,9 @@ void Ads::ShowRewardedVideo(const std::string& place, RewardedVideoCallback call
     Platform::AdMediationSdk* sdk = Sdk();
     const Config* config = Config::Instance();
     const bool substitute = config && config->InterstitialAsRewadedVideo();
-    const bool canServe = RewardedVideoReady() || (substitute && state == State::Initialized && !showingInterstitial &&
-                                                   !requestingInterstitial && sdk && sdk->IsInterstitialReady());
+    const bool canServe =
+        RewardedVideoReady() || (substitute && state == State::Initialized && !showingInterstitial &&
+                                 !requestingInterstitial && sdk && sdk->IsInterstitialReady());
     if (!canServe) {
         LogEvent("ad_rw_not_available");
         if (callback) callback(RewardedVideoState::NotReady);
@@ -317,15 +335,20 @@ void Ads::OnRewardedVideoAdOpened() {
     HideLoading();
 }
 
-void Ads::OnRewardedVideoAdEnded() { rewardedVideoState = RewardedVideoState::Watched; }
+void Ads::OnRewardedVideoAdEnded() {
+    rewardedVideoState = RewardedVideoState::Watched;
+}
 
-void Ads::OnRewardedVideoAdRewarded(const Platform::AdPlacement&) { rewardedVideoState = RewardedVideoState::Watched; }
+void Ads::OnRewardedVideoAdRewarded(const Platform::AdPlacement&) {
+    rewardedVideoState = RewardedVideoState::Watched;
+}
 
 void Ads::OnRewardedVideoAdClosed() {
     if (rewardedVideoState == RewardedVideoState::Watched) {
         lastRewardedVideoShowTime = Now();
         rewardedVideoWatched = true;
-        LogEvent(interstitialAsRewardedVideo ? "fs_as_rw_watched" : "ad_rw_watched", rewardedVideoTriggerPlace);
+        LogEvent(interstitialAsRewardedVideo ? "fs_as_rw_watched" : "ad_rw_watched",
+                 rewardedVideoTriggerPlace);
     }
     HideLoading();
     AnswerRewardedVideo(rewardedVideoState);

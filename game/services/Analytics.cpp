@@ -35,18 +35,24 @@ void Analytics::OnUpdate() {
     }
 }
 
-void Analytics::LogEvent(const std::string& name) { Record(name, std::nullopt); }
+void Analytics::LogEvent(const std::string& name) {
+    Record(name, std::nullopt);
+}
 
-void Analytics::LogEvent(const std::string& name, const std::string& paramName, const std::string& paramValue) {
+void Analytics::LogEvent(const std::string& name, const std::string& paramName,
+                         const std::string& paramValue) {
     Record(name, std::vector<Platform::AnalyticsParameter>{{paramName, paramValue}});
 }
 
-void Analytics::LogEvent(const std::string& name, const std::string& param1Name, const std::string& param1Value,
-                         const std::string& param2Name, const std::string& param2Value) {
-    Record(name, std::vector<Platform::AnalyticsParameter>{{param1Name, param1Value}, {param2Name, param2Value}});
+void Analytics::LogEvent(const std::string& name, const std::string& param1Name,
+                         const std::string& param1Value, const std::string& param2Name,
+                         const std::string& param2Value) {
+    Record(name,
+           std::vector<Platform::AnalyticsParameter>{{param1Name, param1Value}, {param2Name, param2Value}});
 }
 
-void Analytics::Record(std::string name, std::optional<std::vector<Platform::AnalyticsParameter>> parameters) {
+void Analytics::Record(std::string name,
+                       std::optional<std::vector<Platform::AnalyticsParameter>> parameters) {
     FirebaseEvent event{std::move(name), std::move(parameters)};
     const std::string id = event.name;
     if (GameManager::FirebaseOK())

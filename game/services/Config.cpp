@@ -25,19 +25,29 @@ Platform::RemoteConfigBackend* Backend() {
 }
 
 /// 64-bit to 32-bit, keeping the low bits.
-int Truncate(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(v))); }
+int Truncate(long long v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
+}
 
 } // namespace
 
-const std::string& AdSettings::IronSourceId() { return IronSourceIdSetting(); }
-void AdSettings::SetIronSourceId(std::string key) { IronSourceIdSetting() = std::move(key); }
+const std::string& AdSettings::IronSourceId() {
+    return IronSourceIdSetting();
+}
+void AdSettings::SetIronSourceId(std::string key) {
+    IronSourceIdSetting() = std::move(key);
+}
 
 const char* ToString(Config::State state) {
     switch (state) {
-    case Config::State::None: return "None";
-    case Config::State::Initializing: return "Initializing";
-    case Config::State::Initialized: return "Initialized";
-    case Config::State::Fetched: return "Fetched";
+    case Config::State::None:
+        return "None";
+    case Config::State::Initializing:
+        return "Initializing";
+    case Config::State::Initialized:
+        return "Initialized";
+    case Config::State::Fetched:
+        return "Fetched";
     }
     return "Unknown";
 }
@@ -52,7 +62,9 @@ Config::Config() : progress_(std::make_shared<Progress>()) {
 
 Config::~Config() = default;
 
-Config::State Config::CurrentState() const { return progress_->state.load(); }
+Config::State Config::CurrentState() const {
+    return progress_->state.load();
+}
 
 void Config::Init() {
     State expected = State::None;
@@ -115,7 +127,8 @@ void Config::LoadConfigs() {
             interstitialCappingTime = static_cast<float>(get(KEY_INTERSTITIAL_CAPPING_TIME).DoubleValue());
             interstitialRewardedVideoCappingTime =
                 static_cast<float>(get(KEY_INTERSTITIAL_REWARD_CAPPING_TIME).DoubleValue());
-            firstInterstitialCappingTime = static_cast<float>(get(KEY_FIRST_INTERSTITIAL_CAPPING_TIME).DoubleValue());
+            firstInterstitialCappingTime =
+                static_cast<float>(get(KEY_FIRST_INTERSTITIAL_CAPPING_TIME).DoubleValue());
             interstitialAsRewadedVideo = get(KEY_INTERSTITIAL_AS_REWARDED_VIDEO).BooleanValue();
             gamesForInterstitial = Truncate(get(KEY_GAMES_FOR_INTERSTITIAL).LongValue());
             gamesForRating = Truncate(get(KEY_GAMES_FOR_RATING).LongValue());

@@ -20,7 +20,9 @@ std::vector<TextCeiling*>& Shown() {
     return shown;
 }
 
-void Forget(TextCeiling* ceiling) { std::erase(Shown(), ceiling); }
+void Forget(TextCeiling* ceiling) {
+    std::erase(Shown(), ceiling);
+}
 
 /// Drops smaller than this (world units) are not worth another halving.
 constexpr float DROP_TOLERANCE = 0.002f;
@@ -30,8 +32,12 @@ constexpr float DROP_TOLERANCE = 0.002f;
 void TextCeiling::OnEnable() {
     if (std::find(Shown().begin(), Shown().end(), this) == Shown().end()) Shown().push_back(this);
 }
-void TextCeiling::OnDisable() { Forget(this); }
-void TextCeiling::OnDestroy() { Forget(this); }
+void TextCeiling::OnDisable() {
+    Forget(this);
+}
+void TextCeiling::OnDestroy() {
+    Forget(this);
+}
 
 std::optional<float> TextCeiling::Bottom() const {
     Engine::Node* node = GetNode();
@@ -75,9 +81,11 @@ Engine::UiRect TextBox(Engine::WorldText& text) {
     return {-w / 2, -h / 2, w, h};
 }
 
-float TopOnScreen(const Engine::Camera& camera, const Engine::Mat4& model, const Engine::UiRect& box, float drop) {
+float TopOnScreen(const Engine::Camera& camera, const Engine::Mat4& model, const Engine::UiRect& box,
+                  float drop) {
     float top = -1e30f;
-    for (const Engine::Vec2 c : {box.Min(), box.Max(), Engine::Vec2{box.XMin(), box.YMax()}, Engine::Vec2{box.XMax(), box.YMin()}}) {
+    for (const Engine::Vec2 c :
+         {box.Min(), box.Max(), Engine::Vec2{box.XMin(), box.YMax()}, Engine::Vec2{box.XMax(), box.YMin()}}) {
         Engine::Vec3 p = model.MultiplyPoint3x4({c.x, c.y, 0});
         p.y -= drop;
         top = std::max(top, camera.WorldToScreenPoint(p).y);

@@ -47,7 +47,8 @@ Engine::UiRect TextBox(Engine::WorldText& text);
 
 /// The highest point of `box` (in the local units of `model`) on the camera's screen, in pixels
 /// from the bottom, with the box moved down by `drop` world units.
-float TopOnScreen(const Engine::Camera& camera, const Engine::Mat4& model, const Engine::UiRect& box, float drop = 0);
+float TopOnScreen(const Engine::Camera& camera, const Engine::Mat4& model, const Engine::UiRect& box,
+                  float drop = 0);
 
 /// How far `node` (the text's node or an ancestor of it) must go down, in world units, for the
 /// text's top edge to sit at or below `ceiling` on the camera's screen; 0 when it already does.

@@ -31,7 +31,8 @@ void LogLevelEvent(const char* what) {
 }
 
 void CountPlay() {
-    if (Statistics* stats = Statistics::Instance()) stats->SetPlayCount(Engine::SaturatingAdd(stats->PlayCount(), 1));
+    if (Statistics* stats = Statistics::Instance())
+        stats->SetPlayCount(Engine::SaturatingAdd(stats->PlayCount(), 1));
 }
 
 void VibrateIfOn() {
@@ -61,8 +62,10 @@ void InitState::Enter() {
         scenes->OpenScene(SceneID::GlobalUI, {}, SceneOpenType::Additive);
         scenes->OpenScene(SceneID::Home, {}, SceneOpenType::Additive);
     }
-    if (Gameplay* gameplay = Gameplay::Instance()) gameplay->Init();
-    else Engine::Log::Error("InitState: no gameplay controller to set the level up");
+    if (Gameplay* gameplay = Gameplay::Instance())
+        gameplay->Init();
+    else
+        Engine::Log::Error("InitState: no gameplay controller to set the level up");
     LogLevelEvent("start");
     // Nothing to collect in C++: what the last level held went with its nodes. Its cached assets
     // that nothing uses any more are dropped here.

@@ -36,7 +36,9 @@ void GameplayScene::TakeScreenShot() {}
 void GameplayScene::Restart(int i) {
     if (Profile* profile = Profile::Instance()) {
         const int level = Engine::SaturatingAdd(profile->Level(), i);
-        if (level < 1) Engine::Log::Warning(Engine::Str("GameplayScene: there is no level ", level, "; level 1 is played"));
+        if (level < 1)
+            Engine::Log::Warning(
+                Engine::Str("GameplayScene: there is no level ", level, "; level 1 is played"));
         profile->SetLevel(std::max(1, level));
     }
     if (Ads* ads = Ads::Instance()) ads->SetInterstitialAllowed(true);
@@ -58,7 +60,11 @@ void GameplayScene::Skip() {
     });
 }
 
-void GameplayScene::Next() { ReloadGameplay(); }
-void GameplayScene::Prev() { ReloadGameplay(); }
+void GameplayScene::Next() {
+    ReloadGameplay();
+}
+void GameplayScene::Prev() {
+    ReloadGameplay();
+}
 
 } // namespace Vorn

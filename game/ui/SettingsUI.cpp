@@ -16,15 +16,21 @@ void SettingsUI::DeclareType(Engine::TypeBuilder<SettingsUI>& t) {
         .Method("Toggle", &SettingsUI::Toggle);
 }
 
-void SettingsUI::OnEnable() { Close(); }
+void SettingsUI::OnEnable() {
+    Close();
+}
 
-void SettingsUI::OnDisable() { StopTweens(); }
+void SettingsUI::OnDisable() {
+    StopTweens();
+}
 
 void SettingsUI::Toggle() {
     const bool wasOpen = value;
     value = !value;
-    if (wasOpen) Close();
-    else Open();
+    if (wasOpen)
+        Close();
+    else
+        Open();
 }
 
 void SettingsUI::Open() {
@@ -35,7 +41,9 @@ void SettingsUI::Open() {
     Slide(-slider->Size().y, true);
 }
 
-void SettingsUI::Close() { Slide(0, false); }
+void SettingsUI::Close() {
+    Slide(0, false);
+}
 
 void SettingsUI::Slide(float y, bool interactable) {
     // A new slide replaces one still running, so a quick second toggle is not undone by the first.

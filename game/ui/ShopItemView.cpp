@@ -27,7 +27,9 @@ void Show(Engine::Node* node, bool visible) {
 template <typename C> void Show(const Engine::Handle<C>& c, bool visible) {
     if (C* comp = c.Get()) comp->GetNode()->SetActive(visible);
 }
-void Show(const Engine::Handle<Engine::Node>& n, bool visible) { Show(n.Get(), visible); }
+void Show(const Engine::Handle<Engine::Node>& n, bool visible) {
+    Show(n.Get(), visible);
+}
 
 void LogEvent(const std::string& name) {
     if (Analytics* a = Analytics::Instance()) a->LogEvent(name);
@@ -35,8 +37,12 @@ void LogEvent(const std::string& name) {
 
 } // namespace
 
-void ShopItemView::DeclareType(Engine::TypeBuilder<ShopItemView>& t) { DeclareItemFields(t); }
-void CharacterItemView::DeclareType(Engine::TypeBuilder<CharacterItemView>& t) { DeclareItemFields(t); }
+void ShopItemView::DeclareType(Engine::TypeBuilder<ShopItemView>& t) {
+    DeclareItemFields(t);
+}
+void CharacterItemView::DeclareType(Engine::TypeBuilder<CharacterItemView>& t) {
+    DeclareItemFields(t);
+}
 
 void ShopItemView::Set(const ShopItemData& entry) {
     data = entry;

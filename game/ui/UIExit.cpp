@@ -23,6 +23,8 @@ void UIExit::Exit() {
     loop->RequestQuit();
 }
 
-void UIExit::Back() { ClosePopupOnce(closing_); }
+void UIExit::Back() {
+    ClosePopupOnce(closing_);
+}
 
 } // namespace Vorn

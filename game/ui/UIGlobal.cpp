@@ -42,20 +42,26 @@ void UIGlobal::Show() {
     CheckInit();
     showCoinInfo = true;
 }
-void UIGlobal::ShowCoinInfo() { Show(); }
+void UIGlobal::ShowCoinInfo() {
+    Show();
+}
 
 void UIGlobal::Hide() {
     CheckInit();
     showCoinInfo = false;
 }
-void UIGlobal::HideCoinInfo() { Hide(); }
+void UIGlobal::HideCoinInfo() {
+    Hide();
+}
 
 void UIGlobal::CheckInit() {
     RegisterRunReset();
     if (initialized) return;
     initialized = true;
-    if (SceneManager* m = SceneManager::Instance()) m->OpenScene(SceneID::GlobalUI, {}, SceneOpenType::Additive);
-    else Log::Warning("UIGlobal: no scene manager; the HUD cannot be opened");
+    if (SceneManager* m = SceneManager::Instance())
+        m->OpenScene(SceneID::GlobalUI, {}, SceneOpenType::Additive);
+    else
+        Log::Warning("UIGlobal: no scene manager; the HUD cannot be opened");
 }
 
 // --- life ------------------------------------------------------------------------------------
@@ -64,7 +70,8 @@ void UIGlobal::OnCreate() {
     RegisterRunReset();
     initialized = true;
     instance = this;
-    if (!coinTransform) Log::Warning("UIGlobal: no coinTransform set in the layout; the coin panel does not slide");
+    if (!coinTransform)
+        Log::Warning("UIGlobal: no coinTransform set in the layout; the coin panel does not slide");
     // Opened through the manager, the panel starts out of sight; adopted at start-up (no manager
     // yet) it slides from where the layout put it.
     if (SceneManager::Initialized() && coinTransform) coinTransform->anchoredPosition = HIDDEN_POSITION;
@@ -95,8 +102,10 @@ void UIGlobal::OnUpdate() {
     // A request made during a slide waits for the slide to end.
     if (animatingCoinInfo) return;
     if (coinInfoVisible == showCoinInfo) return;
-    if (showCoinInfo) SlideIn();
-    else SlideOut();
+    if (showCoinInfo)
+        SlideIn();
+    else
+        SlideOut();
 }
 
 // --- coin panel ------------------------------------------------------------------------------
@@ -140,8 +149,12 @@ void UIGlobal::RefreshCoins(const EventData&) {
 
 // --- transitions -----------------------------------------------------------------------------
 
-void UIGlobal::AnimateIn() { Report(true); }
-void UIGlobal::AnimateOut() { Report(false); }
+void UIGlobal::AnimateIn() {
+    Report(true);
+}
+void UIGlobal::AnimateOut() {
+    Report(false);
+}
 
 void UIGlobal::Report(bool in) {
     if (wait_) wait_->Kill(false);
@@ -149,8 +162,10 @@ void UIGlobal::Report(bool in) {
     wait_ = Engine::Tweens::DelayedCall(TRANSITION_WAIT, [self, in] {
         if (UIGlobal* hud = self.Get()) hud->ReportAnimated(in);
     });
-    if (wait_) wait_->SetTarget(this);
-    else ReportAnimated(in);
+    if (wait_)
+        wait_->SetTarget(this);
+    else
+        ReportAnimated(in);
 }
 
 } // namespace Vorn

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/tween/Tween.h"
-#include "game/scenes/SceneBase.h"
 #include "game/core/EventManager.h"
+#include "game/scenes/SceneBase.h"
 
 namespace Engine {
 class RectTransform;

@@ -26,7 +26,9 @@ namespace {
 void LogEvent(const char* name) {
     if (Analytics* a = Analytics::Instance()) a->LogEvent(name);
 }
-SceneManager* Scenes() { return SceneManager::Instance(); }
+SceneManager* Scenes() {
+    return SceneManager::Instance();
+}
 } // namespace
 
 void UIHome::DeclareType(Engine::TypeBuilder<UIHome>& t) {
@@ -81,8 +83,10 @@ void UIHome::OnUpdate() {
     if (!active || !Utils::NonUITapped()) return;
     active = false;
     if (SceneManager* m = Scenes()) m->CloseScene(SceneID::Home);
-    if (Gameplay* g = Gameplay::Instance()) g->Play();
-    else Log::Warning("UIHome: tap to play with no gameplay screen loaded; nothing to start");
+    if (Gameplay* g = Gameplay::Instance())
+        g->Play();
+    else
+        Log::Warning("UIHome: tap to play with no gameplay screen loaded; nothing to start");
 }
 
 void UIHome::Rate() {
@@ -98,9 +102,15 @@ void UIHome::Settings() {
     if (SceneManager* m = Scenes()) m->OpenPopup(SceneID::Settings);
 }
 
-void UIHome::OnButtonCapBonus() { RequestBonus(Bonus::Capacity); }
-void UIHome::OnButtonPowerBonus() { RequestBonus(Bonus::Power); }
-void UIHome::OnButtonSellBonus() { RequestBonus(Bonus::Sell); }
+void UIHome::OnButtonCapBonus() {
+    RequestBonus(Bonus::Capacity);
+}
+void UIHome::OnButtonPowerBonus() {
+    RequestBonus(Bonus::Power);
+}
+void UIHome::OnButtonSellBonus() {
+    RequestBonus(Bonus::Sell);
+}
 
 void UIHome::RequestBonus(Bonus bonus) {
     // All three buttons share one event name and one place string.
@@ -163,8 +173,10 @@ void UIHome::Fade(float to, float duration, bool in) {
         return;
     }
     fade_ = Engine::UiTweens::Fade(canvasGroup.Get(), to, duration);
-    if (fade_) fade_->OnComplete(report);
-    else report();
+    if (fade_)
+        fade_->OnComplete(report);
+    else
+        report();
 }
 
 } // namespace Vorn

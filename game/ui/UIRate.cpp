@@ -63,6 +63,8 @@ void UIRate::Rate(int count) {
     if (close_) close_->SetTarget(this);
 }
 
-void UIRate::Close() { ClosePopupOnce(closing_); }
+void UIRate::Close() {
+    ClosePopupOnce(closing_);
+}
 
 } // namespace Vorn

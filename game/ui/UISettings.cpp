@@ -85,7 +85,8 @@ void UISettings::Invert(bool (Preference::*get)() const, void (Preference::*set)
     if (Analytics* a = Analytics::Instance()) a->LogEvent(std::string(eventPrefix) + (now ? "on" : "off"));
     // The flag is a member of this popup, so the reopening call dies with it.
     bool* flag = &check;
-    auto reopen = Engine::Tweens::DelayedCall(ANALYTICS_WINDOW, [flag] { *flag = true; }, true);
+    auto reopen = Engine::Tweens::DelayedCall(
+        ANALYTICS_WINDOW, [flag] { *flag = true; }, true);
     if (reopen) reopen->SetTarget(this);
 }
 
@@ -105,6 +106,8 @@ void UISettings::NoAds() {
     if (auto& toasts = Platform::Services::Get().toasts) toasts->Show(NO_ADS_NOTICE);
 }
 
-void UISettings::Close() { ClosePopupOnce(closing_); }
+void UISettings::Close() {
+    ClosePopupOnce(closing_);
+}
 
 } // namespace Vorn

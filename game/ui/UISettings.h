@@ -62,8 +62,8 @@ private:
     void OnVipChanged(const EventData&);
     /// Inverts one option, shows it on its switch and logs it when its window allows (never without
     /// an event prefix).
-    void Invert(bool (Preference::*get)() const, void (Preference::*set)(bool), CustomToggle* toggle, bool& check,
-                const char* eventPrefix);
+    void Invert(bool (Preference::*get)() const, void (Preference::*set)(bool), CustomToggle* toggle,
+                bool& check, const char* eventPrefix);
     bool antiAliasCheck_ = true;
 };
 

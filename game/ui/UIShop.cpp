@@ -73,18 +73,21 @@ void UIShop::OnEnable() {
 }
 
 void UIShop::OnDisable() {
-    if (Engine::ScrollView* view = scroll.Get(); view && scrollListener_) view->onValueChanged.RemoveListener(scrollListener_);
+    if (Engine::ScrollView* view = scroll.Get(); view && scrollListener_)
+        view->onValueChanged.RemoveListener(scrollListener_);
     scrollListener_ = 0;
 }
 
 void UIShop::OnScroll(Engine::Vec2 position) {
     if (dots.empty()) return;
     const int count = static_cast<int>(dots.size());
-    const int page = std::clamp(static_cast<int>(std::floor(position.x / (1.0f / static_cast<float>(count)))), 0, count - 1);
+    const int page = std::clamp(static_cast<int>(std::floor(position.x / (1.0f / static_cast<float>(count)))),
+                                0, count - 1);
     if (page == _page) return;
     _page = page;
     for (int i = 0; i < count; ++i)
-        if (Engine::Image* dot = dots[static_cast<size_t>(i)].Get()) dot->color = i == page ? Engine::Color::White() : DOT_OFF;
+        if (Engine::Image* dot = dots[static_cast<size_t>(i)].Get())
+            dot->color = i == page ? Engine::Color::White() : DOT_OFF;
 }
 
 void UIShop::SetUnlockEnabled(bool enabled) {
@@ -125,9 +128,12 @@ void UIShop::UnlockRandom() {
             true);
     };
     if (unlock_) unlock_->Kill(false);
-    unlock_ = scroll ? Engine::UiTweens::NormalizedPosition(scroll.Get(), {page, 0}, SCROLL_DURATION) : nullptr;
-    if (unlock_) unlock_->OnComplete(buy);
-    else buy();
+    unlock_ =
+        scroll ? Engine::UiTweens::NormalizedPosition(scroll.Get(), {page, 0}, SCROLL_DURATION) : nullptr;
+    if (unlock_)
+        unlock_->OnComplete(buy);
+    else
+        buy();
 }
 
 void UIShop::WatchAd() {
@@ -137,7 +143,8 @@ void UIShop::WatchAd() {
     Engine::Handle<UIShop> self(this);
     ads->ShowRewardedVideo(VIDEO_PLACE, [self](RewardedVideoState result) {
         if (result != RewardedVideoState::Watched) return;
-        if (Profile* profile = Profile::Instance()) profile->SetCoinAmount(profile->CoinAmount() + VIDEO_COINS);
+        if (Profile* profile = Profile::Instance())
+            profile->SetCoinAmount(profile->CoinAmount() + VIDEO_COINS);
         const ShopManager* shop = ShopManager::Instance();
         if (UIShop* s = self.Get(); s && shop && shop->CanUnlock()) s->SetUnlockEnabled(true);
     });
@@ -155,8 +162,12 @@ void UIShop::Close() {
 
 // --- transitions -----------------------------------------------------------------------------
 
-void UIShop::AnimateIn() { Slide(PAGE_WIDTH, 0, true); }
-void UIShop::AnimateOut() { Slide(0, PAGE_WIDTH, false); }
+void UIShop::AnimateIn() {
+    Slide(PAGE_WIDTH, 0, true);
+}
+void UIShop::AnimateOut() {
+    Slide(0, PAGE_WIDTH, false);
+}
 
 void UIShop::Slide(float from, float to, bool in) {
     if (slide_) slide_->Kill(false);
@@ -167,7 +178,8 @@ void UIShop::Slide(float from, float to, bool in) {
     };
     Engine::RectTransform* panel = animation.Get();
     if (!panel) {
-        Log::Warning("UIShop: no animation panel set in the layout; the shop shows and hides without a slide");
+        Log::Warning(
+            "UIShop: no animation panel set in the layout; the shop shows and hides without a slide");
         report();
         return;
     }

@@ -42,7 +42,8 @@ std::shared_ptr<Engine::Layout> LoadLayout(const std::string& path) {
 }
 
 /// A mesh whose texture coordinates are all (0, 0).
-std::shared_ptr<Engine::Mesh> UntexturedMesh(std::vector<Engine::Vec3> positions, std::vector<Engine::Vec3> normals,
+std::shared_ptr<Engine::Mesh> UntexturedMesh(std::vector<Engine::Vec3> positions,
+                                             std::vector<Engine::Vec3> normals,
                                              std::vector<uint32_t> indices) {
     auto mesh = Engine::Mesh::Create();
     const size_t count = positions.size();
@@ -80,8 +81,8 @@ std::vector<std::string> AssetManager::ReadLevelColumn(const std::string& text, 
             return;
         }
         if (levelColumn >= static_cast<int>(line.size())) {
-            error = Engine::Str("line ", lineIndex + 1, " has ", line.size(), " cells, the \"Level\" column is cell ",
-                                levelColumn + 1);
+            error = Engine::Str("line ", lineIndex + 1, " has ", line.size(),
+                                " cells, the \"Level\" column is cell ", levelColumn + 1);
             return;
         }
         names.push_back(line[static_cast<size_t>(levelColumn)]);
@@ -101,7 +102,8 @@ std::vector<std::string> AssetManager::LoadCsv(const std::string& csvFile) {
     }
     std::string error;
     auto names = ReadLevelColumn(text->text, error);
-    if (!error.empty()) Engine::Log::Error(Engine::Str("Level catalogue '", csvFile, "': ", error, "; no levels"));
+    if (!error.empty())
+        Engine::Log::Error(Engine::Str("Level catalogue '", csvFile, "': ", error, "; no levels"));
     return names;
 }
 
@@ -164,7 +166,8 @@ Prefab* AssetManager::PrefabOf(const std::shared_ptr<Engine::Layout>& layout) {
 
 VoxFragment* AssetManager::NewVoxFragment(Engine::Node* transform, bool active) {
     EnsureSetUp();
-    if (fragmentPrefab_ == nullptr || fragmentPrefab_->Layout() != voxFragment) fragmentPrefab_ = PrefabOf(voxFragment);
+    if (fragmentPrefab_ == nullptr || fragmentPrefab_->Layout() != voxFragment)
+        fragmentPrefab_ = PrefabOf(voxFragment);
     return fragmentPrefab_ ? fragmentPrefab_->InstantiateAs<VoxFragment>(transform, active) : nullptr;
 }
 
@@ -214,7 +217,8 @@ std::shared_ptr<Engine::Mesh> AssetManager::MakeUnitSphere(int slices, int stack
         const float polar = Engine::PI * static_cast<float>(i) / static_cast<float>(stacks);
         for (int j = 0; j <= slices; ++j) {
             const float azimuth = 2 * Engine::PI * static_cast<float>(j) / static_cast<float>(slices);
-            const Engine::Vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+            const Engine::Vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                 std::sin(polar) * std::sin(azimuth)};
             normals.push_back(n);
             positions.push_back(n * 0.5f);
         }
@@ -235,8 +239,9 @@ std::shared_ptr<Engine::Mesh> AssetManager::MakeUnitCube() {
     };
     // u x v points along the normal, so each quad (0, 1, 2), (0, 2, 3) is counter-clockwise from outside.
     static constexpr Face FACES[6] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     std::vector<Engine::Vec3> positions, normals;
     std::vector<uint32_t> indices;
@@ -247,7 +252,8 @@ std::shared_ptr<Engine::Mesh> AssetManager::MakeUnitCube() {
         positions.push_back(c + f.u * 0.5f - f.v * 0.5f);
         positions.push_back(c + f.u * 0.5f + f.v * 0.5f);
         positions.push_back(c - f.u * 0.5f + f.v * 0.5f);
-        for (int i = 0; i < 4; ++i) normals.push_back(f.normal);
+        for (int i = 0; i < 4; ++i)
+            normals.push_back(f.normal);
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     return UntexturedMesh(std::move(positions), std::move(normals), std::move(indices));

@@ -98,7 +98,8 @@ private:
     /// template changes).
     Prefab* fragmentPrefab_ = nullptr;
     Prefab* blockPrefab_ = nullptr;
-    std::map<const Engine::Layout*, std::pair<std::shared_ptr<Engine::Layout>, std::unique_ptr<Prefab>>> prefabs_;
+    std::map<const Engine::Layout*, std::pair<std::shared_ptr<Engine::Layout>, std::unique_ptr<Prefab>>>
+        prefabs_;
     std::array<std::shared_ptr<Engine::Mesh>, 256> cubeMeshes_;
     std::shared_ptr<Engine::Mesh> sphereMesh_;
     std::shared_ptr<Engine::Material> pieceMaterial_;

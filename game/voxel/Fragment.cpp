@@ -9,9 +9,13 @@
 namespace Vorn {
 
 // A mirrored piece (negative scale) is as big as its mirror image.
-float Fragment::Radius() const { return std::abs(GetNode()->LocalScale().y) * 0.5f; }
+float Fragment::Radius() const {
+    return std::abs(GetNode()->LocalScale().y) * 0.5f;
+}
 
-Engine::Vec2 Fragment::Position() const { return GroundPlane(GetNode()->Position()); }
+Engine::Vec2 Fragment::Position() const {
+    return GroundPlane(GetNode()->Position());
+}
 
 void Fragment::Activate() {
     if (auto* b = body.Get()) b->SetIsKinematic(false);
@@ -24,7 +28,9 @@ void Fragment::Deactivate() {
     }
 }
 
-float SphereFragment::Radius() const { return std::abs(GetNode()->LocalScale().x) * 0.5f; }
+float SphereFragment::Radius() const {
+    return std::abs(GetNode()->LocalScale().x) * 0.5f;
+}
 
 namespace {
 
@@ -32,15 +38,21 @@ void GiveDefaultLook(Fragment& piece, bool sphere) {
     AssetManager* assets = AssetManager::Instance();
     if (assets == nullptr) return;
     auto* filter = piece.GetNode()->GetComponent<Engine::MeshFilter>();
-    if (filter != nullptr && !filter->SharedMesh()) filter->SetSharedMesh(sphere ? assets->SphereMesh() : assets->cubeMesh);
+    if (filter != nullptr && !filter->SharedMesh())
+        filter->SetSharedMesh(sphere ? assets->SphereMesh() : assets->cubeMesh);
     Engine::MeshRenderer* renderer = piece.MeshRenderer();
-    if (renderer != nullptr && !renderer->SharedMaterial()) renderer->SetSharedMaterial(assets->PieceMaterial());
+    if (renderer != nullptr && !renderer->SharedMaterial())
+        renderer->SetSharedMaterial(assets->PieceMaterial());
 }
 
 } // namespace
 
-void CubeFragment::OnCreate() { GiveDefaultLook(*this, false); }
+void CubeFragment::OnCreate() {
+    GiveDefaultLook(*this, false);
+}
 
-void SphereFragment::OnCreate() { GiveDefaultLook(*this, true); }
+void SphereFragment::OnCreate() {
+    GiveDefaultLook(*this, true);
+}
 
 } // namespace Vorn

@@ -63,6 +63,8 @@ protected:
 };
 
 /// Ground-plane projection of a world position.
-inline Engine::Vec2 GroundPlane(Engine::Vec3 p) { return {p.x, p.z}; }
+inline Engine::Vec2 GroundPlane(Engine::Vec3 p) {
+    return {p.x, p.z};
+}
 
 } // namespace Vorn

@@ -24,7 +24,8 @@ Prefab* PrepareTemplate(const Engine::Component& factory, const std::shared_ptr<
                         Engine::Color color, std::shared_ptr<Engine::Material>& material) {
     const std::string& name = factory.GetNode()->Name();
     if (!layout) {
-        Engine::Log::Error(Engine::Str("Fragment factory '", name, "' has no fragmentTemplate; it makes no piece"));
+        Engine::Log::Error(
+            Engine::Str("Fragment factory '", name, "' has no fragmentTemplate; it makes no piece"));
         return nullptr;
     }
     AssetManager* assets = AssetManager::Instance();
@@ -76,8 +77,8 @@ void FragmentBox::CreateFragments(const AddFragment& add) {
                 bool make = w >= 2;
                 if (w == 0) make = inside;
                 if (w == 1) {
-                    make = (i == 0 && left) || (i == nx - 1 && right) || (j == 0 && bottom) || (j == ny - 1 && top) ||
-                           (k == 0 && near) || (k == nz - 1 && far);
+                    make = (i == 0 && left) || (i == nx - 1 && right) || (j == 0 && bottom) ||
+                           (j == ny - 1 && top) || (k == 0 && near) || (k == nz - 1 && far);
                 }
                 if (!make) continue;
                 Fragment* piece = NewPiece(*prefab, node, material);
@@ -111,8 +112,9 @@ void FragmentPillar::CreateFragments(const AddFragment& add) {
             if (piece == nullptr) continue;
             const Engine::Vec3 s = node.LocalScale();
             piece->GetNode()->SetLocalScale({fragmentSizeX, fragmentSizeY, fragmentSizeZ});
-            piece->GetNode()->SetLocalPosition(
-                {std::cos(a) * s.x / 2, pitch * static_cast<float>(r) - s.y / 2 + fragmentSizeY / 2, std::sin(a) * s.z / 2});
+            piece->GetNode()->SetLocalPosition({std::cos(a) * s.x / 2,
+                                                pitch * static_cast<float>(r) - s.y / 2 + fragmentSizeY / 2,
+                                                std::sin(a) * s.z / 2});
             piece->GetNode()->SetLocalEulerAngles({0, -360.0f * static_cast<float>(k) / segmentCount, 0});
             add(piece);
         }
@@ -121,7 +123,8 @@ void FragmentPillar::CreateFragments(const AddFragment& add) {
 }
 
 void FragmentCollection::CreateFragments(const AddFragment& add) {
-    for (Fragment* piece : GetNode()->GetComponentsInChildren<Fragment>()) add(piece);
+    for (Fragment* piece : GetNode()->GetComponentsInChildren<Fragment>())
+        add(piece);
 }
 
 } // namespace Vorn

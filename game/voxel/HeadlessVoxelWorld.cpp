@@ -9,7 +9,8 @@
 
 namespace Vorn {
 
-HeadlessVoxelWorld::HeadlessVoxelWorld(const std::filesystem::path& assetsRoot, Engine::LogLevel consoleLevel) {
+HeadlessVoxelWorld::HeadlessVoxelWorld(const std::filesystem::path& assetsRoot,
+                                       Engine::LogLevel consoleLevel) {
     Engine::Log::SetConsoleLevel(consoleLevel);
     ResetSingletonsForNewRun(); // each world is a fresh game run
     auto systems = Engine::InstallCoreSystems(loop, assetsRoot);
@@ -24,6 +25,8 @@ HeadlessVoxelWorld::HeadlessVoxelWorld(const std::filesystem::path& assetsRoot, 
     gameplay->SetTornado(tornado);
 }
 
-HeadlessVoxelWorld::~HeadlessVoxelWorld() { loop.Shutdown(); }
+HeadlessVoxelWorld::~HeadlessVoxelWorld() {
+    loop.Shutdown();
+}
 
 } // namespace Vorn

@@ -15,24 +15,28 @@ namespace Vorn {
 void Level::Init() {
     Engine::Node& root = *GetNode();
     bombs_.clear();
-    for (Bomb* bomb : root.GetComponentsInChildren<Bomb>()) bombs_.emplace_back(bomb);
+    for (Bomb* bomb : root.GetComponentsInChildren<Bomb>())
+        bombs_.emplace_back(bomb);
     stickmans_.clear();
     for (Stickman* stickman : root.GetComponentsInChildren<Stickman>()) {
         stickmans_.emplace_back(stickman);
         ++fragmentCount_;
     }
     obstacles_.clear();
-    for (Obstacle* obstacle : root.GetComponentsInChildren<Obstacle>()) obstacles_.emplace_back(obstacle);
+    for (Obstacle* obstacle : root.GetComponentsInChildren<Obstacle>())
+        obstacles_.emplace_back(obstacle);
     brokenFragments_.clear();
     shapes.clear();
-    for (Shape* shape : root.GetComponentsInChildren<Shape>()) shapes.emplace_back(shape);
+    for (Shape* shape : root.GetComponentsInChildren<Shape>())
+        shapes.emplace_back(shape);
 
     beginSession();
     for (auto& shape : shapes)
         if (Shape* s = shape.Get()) s->Init();
     endSession();
 
-    for (AutoBreak* marker : root.GetComponentsInChildren<AutoBreak>()) marker->Break();
+    for (AutoBreak* marker : root.GetComponentsInChildren<AutoBreak>())
+        marker->Break();
 
     NextLevel* next = root.GetComponentInChildren<NextLevel>(true);
     nextLevel = next;
@@ -64,7 +68,8 @@ void AutoBreak::Break() {
     Gameplay* gameplay = Gameplay::Instance();
     Level* level = gameplay ? gameplay->Level() : nullptr;
     if (level == nullptr) {
-        Engine::Log::Warning(Engine::Str("Auto-break marker '", GetNode()->Name(), "': no current level to break"));
+        Engine::Log::Warning(
+            Engine::Str("Auto-break marker '", GetNode()->Name(), "': no current level to break"));
         return;
     }
     level->Interact(GroundPlane(GetNode()->Position()), radius);

@@ -21,7 +21,9 @@ class Stickman;
 
 class Level : public Engine::Component {
 public:
-    static void DeclareType(Engine::TypeBuilder<Level>& t) { t.Field("backgroundColor", &Level::backgroundColor); }
+    static void DeclareType(Engine::TypeBuilder<Level>& t) {
+        t.Field("backgroundColor", &Level::backgroundColor);
+    }
 
     /// Collects bombs, stickmen (counted), obstacles and shapes below the level, initialises the
     /// shapes inside one geometry session (they count their pieces), runs the auto-break markers

@@ -45,12 +45,14 @@ const Prefab::Copier* Prefab::FindCopier(const Engine::Component& c) {
     if (copier.type == nullptr) {
         const Engine::TypeInfo* type = Engine::TypeRegistry::Instance().Find(it->first);
         if (type == nullptr || !type->create) {
-            Engine::Log::Error(Engine::Str("Prefab: '", Engine::QualifiedTypeName(typeid(c)),
-                                           "' has a copier but is not a registered component type; copies of its "
-                                           "templates are built from the layout"));
+            Engine::Log::Error(
+                Engine::Str("Prefab: '", Engine::QualifiedTypeName(typeid(c)),
+                            "' has a copier but is not a registered component type; copies of its "
+                            "templates are built from the layout"));
             return nullptr;
         }
-        for (const auto& f : type->fields) (f.reference ? copier.references : copier.values).push_back(&f);
+        for (const auto& f : type->fields)
+            (f.reference ? copier.references : copier.values).push_back(&f);
         copier.type = type;
     }
     return &copier;
@@ -136,7 +138,8 @@ int Prefab::RootIndexOf(const std::type_info& type, bool (*is)(const Engine::Com
     int found = -1;
     const Plan::Item& root = plan_.items.front();
     for (int i = 0; i < root.componentCount && found < 0; ++i)
-        if (is(plan_.components[static_cast<size_t>(root.firstComponent + i)])) found = root.firstComponent + i;
+        if (is(plan_.components[static_cast<size_t>(root.firstComponent + i)]))
+            found = root.firstComponent + i;
     rootIndices_.emplace_back(&type, found);
     return found;
 }
@@ -168,7 +171,8 @@ Engine::Node* Prefab::Copy(Engine::Node* parent, bool active, Engine::Component*
             const Copier& copier = *plan_.copiers[k];
             const Engine::Component& from = *plan_.components[k];
             std::unique_ptr<Engine::Component> copy = copier.type->create();
-            for (const Engine::FieldInfo* f : copier.values) f->copy(from, *copy, noTargets);
+            for (const Engine::FieldInfo* f : copier.values)
+                f->copy(from, *copy, noTargets);
             copy->SetEnabled(from.Enabled());
             copies[k] = node->AttachComponent(std::move(copy));
         }
@@ -178,7 +182,8 @@ Engine::Node* Prefab::Copy(Engine::Node* parent, bool active, Engine::Component*
     }
     const CopyMap map(plan_.components, copies, plan_.nodes, nodes);
     for (size_t k = 0; k < copies.size(); ++k)
-        for (const Engine::FieldInfo* f : plan_.copiers[k]->references) f->copy(*plan_.components[k], *copies[k], map);
+        for (const Engine::FieldInfo* f : plan_.copiers[k]->references)
+            f->copy(*plan_.components[k], *copies[k], map);
     if (wanted != nullptr && wantedIndex >= 0) *wanted = copies[static_cast<size_t>(wantedIndex)];
     Engine::Node* root = nodes.front();
     if (active && plan_.items.front().node->ActiveSelf()) root->SetActive(true);
@@ -186,8 +191,8 @@ Engine::Node* Prefab::Copy(Engine::Node* parent, bool active, Engine::Component*
 }
 
 void Prefab::ReportMissing(Engine::Node& node, const char* type) {
-    Engine::Log::Error(Engine::Str("Template '", layout_ ? layout_->Path() : std::string("?"), "' has no ", type,
-                                   " on its first node; the copy is dropped"));
+    Engine::Log::Error(Engine::Str("Template '", layout_ ? layout_->Path() : std::string("?"), "' has no ",
+                                   type, " on its first node; the copy is dropped"));
     node.GetWorld()->Destroy(&node);
 }
 

@@ -57,11 +57,14 @@ public:
     /// A copy of the template under parent with the template's local placement. With `active`
     /// false the copy starts inactive and none of its hooks has run yet; otherwise it is active
     /// as the template is. Null when the layout cannot be instantiated.
-    Engine::Node* Instantiate(Engine::Node* parent, bool active = true) { return Copy(parent, active, nullptr); }
+    Engine::Node* Instantiate(Engine::Node* parent, bool active = true) {
+        return Copy(parent, active, nullptr);
+    }
     /// Same, returning the copy's first T on its first node (null, and the copy destroyed, when
     /// there is none).
     template <typename T> T* InstantiateAs(Engine::Node* parent, bool active = true) {
-        const int index = RootIndexOf(typeid(T), [](const Engine::Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+        const int index = RootIndexOf(
+            typeid(T), [](const Engine::Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
         Engine::Component* first = nullptr;
         Engine::Node* node = Copy(parent, active, index >= 0 ? &first : nullptr, index);
         if (node == nullptr) return nullptr;

@@ -15,7 +15,8 @@ void BreakToTornado(Fragment* fragment) {
         static bool warned = false;
         if (!warned) {
             warned = true;
-            Engine::Log::Warning("Voxel world: a piece broke off but there is no tornado to take it; it stays put");
+            Engine::Log::Warning(
+                "Voxel world: a piece broke off but there is no tornado to take it; it stays put");
         }
         return;
     }
@@ -24,12 +25,14 @@ void BreakToTornado(Fragment* fragment) {
 
 void AddToFragmentCount(int count) {
     Gameplay* gameplay = Gameplay::Instance();
-    if (Level* level = gameplay ? gameplay->Level() : nullptr) level->SetFragmentCount(level->FragmentCount() + count);
+    if (Level* level = gameplay ? gameplay->Level() : nullptr)
+        level->SetFragmentCount(level->FragmentCount() + count);
 }
 
 void CollectFragments(Engine::Node& node, const AddFragment& add) {
     // Gathered first: factories add nodes below themselves while they work.
-    for (FragmentFactory* factory : node.GetComponentsInChildren<FragmentFactory>()) factory->CreateFragments(add);
+    for (FragmentFactory* factory : node.GetComponentsInChildren<FragmentFactory>())
+        factory->CreateFragments(add);
 }
 
 } // namespace Vorn

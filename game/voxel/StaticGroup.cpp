@@ -9,11 +9,13 @@
 
 namespace Vorn {
 
-void QuadNode::MakeTree(float s, float x, float y, StaticGroup* owner, const std::vector<Fragment*>& fragments,
+void QuadNode::MakeTree(float s, float x, float y, StaticGroup* owner,
+                        const std::vector<Fragment*>& fragments,
                         const std::vector<Engine::Vec3>& fragmentPositions) {
     shape = owner;
     float largest = 0;
-    for (const Fragment* piece : fragments) largest = std::max(largest, piece->Radius());
+    for (const Fragment* piece : fragments)
+        largest = std::max(largest, piece->Radius());
     Radius = shape->HalfDiagonal(s) + largest;
     position = {x, y};
     // A size that is not a finite number (a piece at no finite position) cannot be halved down
@@ -99,11 +101,15 @@ std::vector<Fragment*> StaticGroup::InitFragments() {
     return pieces;
 }
 
-float StaticGroup::LeafSize() const { return std::fmax(fragmentSize_, MIN_NODE_SIZE); }
+float StaticGroup::LeafSize() const {
+    return std::fmax(fragmentSize_, MIN_NODE_SIZE);
+}
 
 namespace {
 
-float GroundLength(Engine::Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float GroundLength(Engine::Vec3 v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
 
 } // namespace
 

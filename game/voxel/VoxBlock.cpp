@@ -41,14 +41,16 @@ VoxBlock* VoxBlock::CreateBlock(AssetManager& assets, VoxModel& model, int xm, i
     return block;
 }
 
-std::unique_ptr<VoxModel> VoxBlock::Load(std::span<const uint8_t> data, const std::shared_ptr<Engine::Material>& material,
+std::unique_ptr<VoxModel> VoxBlock::Load(std::span<const uint8_t> data,
+                                         const std::shared_ptr<Engine::Material>& material,
                                          std::string_view source) {
     auto model = VoxModel::Load(data, source);
     if (model) model->material = VoxModel::CreateMaterialFromPalette(model->palette, material.get());
     return model;
 }
 
-void VoxBlock::MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM, std::shared_ptr<Engine::Mesh>& mesh) {
+void VoxBlock::MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM,
+                        std::shared_ptr<Engine::Mesh>& mesh) {
     mesh.reset();
     if (xm > xM || zm > zM) return;
     makeMesh(model.voxels.data(), xm, xM, model.ym, model.yM, zm, zM);
@@ -68,7 +70,8 @@ void VoxBlock::MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM, s
     mesh->SetTriangles(std::move(indices));
 }
 
-void VoxBlock::MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM, std::shared_ptr<Engine::Mesh>& mesh,
+void VoxBlock::MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM,
+                        std::shared_ptr<Engine::Mesh>& mesh,
                         std::shared_ptr<const Engine::CollisionMesh>& colliderMesh) {
     colliderMesh.reset();
     MakeMesh(model, xm, xM, zm, zM, mesh);
@@ -94,22 +97,26 @@ void VoxBlock::Set(const std::shared_ptr<Engine::Mesh>& mesh,
     if (auto* f = meshFilter.Get()) f->SetSharedMesh(mesh);
     if (auto* r = meshRenderer.Get()) r->SetSharedMaterial(material);
     if (auto* c = collider.Get()) {
-        if (colliderMesh) c->SetMesh(colliderMesh);
-        else if (mesh) c->SetMesh(CollisionFrom(*mesh));
+        if (colliderMesh)
+            c->SetMesh(colliderMesh);
+        else if (mesh)
+            c->SetMesh(CollisionFrom(*mesh));
     }
 }
 
-void VoxBlock::Init(VoxModel& model, int xm, int xM, int zm, int zM, const std::shared_ptr<Engine::Mesh>& mesh,
+void VoxBlock::Init(VoxModel& model, int xm, int xM, int zm, int zM,
+                    const std::shared_ptr<Engine::Mesh>& mesh,
                     const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh) {
-    if (AssetManager* assets = AssetManager::Instance()) Build(*assets, model, xm, xM, zm, zM, mesh, colliderMesh);
+    if (AssetManager* assets = AssetManager::Instance())
+        Build(*assets, model, xm, xM, zm, zM, mesh, colliderMesh);
 }
 
 void VoxBlock::Build(AssetManager& assets, VoxModel& model, int xm, int xM, int zm, int zM,
                      const std::shared_ptr<Engine::Mesh>& mesh,
                      const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh) {
     const bool column = xm == xM && zm == zM;
-    radius_ = column ? 0.1f
-                     : 0.1f * std::hypot(static_cast<float>(xM - xm + 1), static_cast<float>(zM - zm + 1));
+    radius_ =
+        column ? 0.1f : 0.1f * std::hypot(static_cast<float>(xM - xm + 1), static_cast<float>(zM - zm + 1));
     Set(mesh, colliderMesh, model.material);
 
     if (column) {
@@ -161,7 +168,9 @@ void VoxBlock::Build(AssetManager& assets, VoxModel& model, int xm, int xM, int 
     if (children->empty()) finished_ = true;
 }
 
-Engine::Vec2 VoxBlock::Position() const { return GroundPlane(GetNode()->Position()); }
+Engine::Vec2 VoxBlock::Position() const {
+    return GroundPlane(GetNode()->Position());
+}
 
 void VoxBlock::Interact(Engine::Vec2 p, float radius) {
     if (Engine::Vec2::Distance(p, Position()) > radius_ + radius) return;

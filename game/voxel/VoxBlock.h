@@ -34,7 +34,8 @@ public:
 
     /// Loads a voxel file (either form) and gives the model its palette material, a copy of
     /// `material`. None for bytes that are not a voxel file or end too early (logged).
-    static std::unique_ptr<VoxModel> Load(std::span<const uint8_t> data, const std::shared_ptr<Engine::Material>& material,
+    static std::unique_ptr<VoxModel> Load(std::span<const uint8_t> data,
+                                          const std::shared_ptr<Engine::Material>& material,
                                           std::string_view source = {});
 
     /// The block of the inclusive footprint x xm..xM, z zm..zM under the node `transform`, with
@@ -43,14 +44,17 @@ public:
     static VoxBlock* Create(VoxModel& model, int xm, int xM, int zm, int zM, Engine::Node* transform);
     /// The render mesh of a footprint (cell units, x and z from the footprint's middle, y from the
     /// grid floor), or none when it has no filled cell.
-    static void MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM, std::shared_ptr<Engine::Mesh>& mesh);
+    static void MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM,
+                         std::shared_ptr<Engine::Mesh>& mesh);
     /// Both meshes; the collision mesh is none when the library gives none.
-    static void MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM, std::shared_ptr<Engine::Mesh>& mesh,
+    static void MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM,
+                         std::shared_ptr<Engine::Mesh>& mesh,
                          std::shared_ptr<const Engine::CollisionMesh>& colliderMesh);
 
     /// The render mesh in the mesh slot, the material on the renderer, and the collision mesh (the
     /// render mesh when there is none) on the collider.
-    void Set(const std::shared_ptr<Engine::Mesh>& mesh, const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh,
+    void Set(const std::shared_ptr<Engine::Mesh>& mesh,
+             const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh,
              const std::shared_ptr<Engine::Material>& material);
     /// Fills a new block; called by Create.
     void Init(VoxModel& model, int xm, int xM, int zm, int zM, const std::shared_ptr<Engine::Mesh>& mesh,
@@ -83,7 +87,8 @@ private:
     static VoxBlock* CreateBlock(AssetManager& assets, VoxModel& model, int xm, int xM, int zm, int zM,
                                  Engine::Node* transform, bool active);
     void Build(AssetManager& assets, VoxModel& model, int xm, int xM, int zm, int zM,
-               const std::shared_ptr<Engine::Mesh>& mesh, const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh);
+               const std::shared_ptr<Engine::Mesh>& mesh,
+               const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh);
 
     bool broken_ = false;
     bool finished_ = false;

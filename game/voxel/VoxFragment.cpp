@@ -10,7 +10,8 @@ void VoxFragment::Init(int color, const std::shared_ptr<Engine::Material>& mater
     Init(assets ? assets->CubeMesh(color) : nullptr, material);
 }
 
-void VoxFragment::Init(const std::shared_ptr<Engine::Mesh>& cube, const std::shared_ptr<Engine::Material>& material) {
+void VoxFragment::Init(const std::shared_ptr<Engine::Mesh>& cube,
+                       const std::shared_ptr<Engine::Material>& material) {
     if (auto* filter = meshFilter.Get()) filter->SetSharedMesh(cube);
     if (auto* renderer = meshRenderer.Get()) renderer->SetSharedMaterial(material);
 }

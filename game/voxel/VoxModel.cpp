@@ -12,7 +12,8 @@ namespace Vorn {
 namespace {
 
 bool InGrid(int x, int y, int z) {
-    return x >= 0 && x < VoxModel::MAX_SIZE && y >= 0 && y < VoxModel::MAX_SIZE && z >= 0 && z < VoxModel::MAX_SIZE;
+    return x >= 0 && x < VoxModel::MAX_SIZE && y >= 0 && y < VoxModel::MAX_SIZE && z >= 0 &&
+           z < VoxModel::MAX_SIZE;
 }
 
 /// Chunk ids and magics as they stand in the file; anything unprintable is shown as a hex escape.
@@ -97,7 +98,9 @@ bool VoxReader::Skip(int64_t n) {
 
 // ---- VoxModel ----
 
-VoxModel::VoxModel() : voxels(CELL_COUNT) { resetModel(voxels.data()); }
+VoxModel::VoxModel() : voxels(CELL_COUNT) {
+    resetModel(voxels.data());
+}
 
 void VoxModel::Set(int x, int y, int z, uint8_t c) {
     assert(InGrid(x, y, z) && "VoxModel::Set: each coordinate must be 0-63");
@@ -151,14 +154,15 @@ std::unique_ptr<VoxModel> VoxModel::LoadRaw(VoxReader& br) {
         const int32_t m = br.ReadInt32();
         if (br.Failed()) break;
         if (n < 0 || m < 0) {
-            br.Fail(Engine::Str("chunk \"", Printable(id), "\" at offset ", at, " has a negative size (", n, ", ", m,
-                                ")"));
+            br.Fail(Engine::Str("chunk \"", Printable(id), "\" at offset ", at, " has a negative size (", n,
+                                ", ", m, ")"));
             break;
         }
         left -= 12 + static_cast<int64_t>(n) + m;
         if (id == "RGBA") {
             if (n < PALETTE_BYTES) {
-                br.Fail(Engine::Str("palette chunk at offset ", at, " holds ", n, " bytes, needs ", PALETTE_BYTES));
+                br.Fail(Engine::Str("palette chunk at offset ", at, " holds ", n, " bytes, needs ",
+                                    PALETTE_BYTES));
                 break;
             }
             if (!br.ReadBytes(model->palette.data(), PALETTE_BYTES) || !br.Skip(n - PALETTE_BYTES)) break;
@@ -206,7 +210,8 @@ std::unique_ptr<VoxModel> VoxModel::Load(std::span<const uint8_t> data, std::str
         model = LoadRaw(br);
         if (model == nullptr && !br.Failed()) {
             const std::string_view id(reinterpret_cast<const char*>(data.data()) + 8, 4);
-            Engine::Log::Warning(Engine::Str(name, ": first chunk is \"", Printable(id), "\", not \"MAIN\"; no model"));
+            Engine::Log::Warning(
+                Engine::Str(name, ": first chunk is \"", Printable(id), "\", not \"MAIN\"; no model"));
             return nullptr;
         }
     } else {

@@ -112,7 +112,7 @@ public:
     /// texel k is entry k) as the main texture of a new copy of `material` (of a blank material when
     /// none is given). Fewer than PALETTE_BYTES bytes leave the missing entries transparent black.
     static std::shared_ptr<Engine::Material> CreateMaterialFromPalette(std::span<const uint8_t> palette,
-                                                                      const Engine::Material* material);
+                                                                       const Engine::Material* material);
 };
 
 } // namespace Vorn

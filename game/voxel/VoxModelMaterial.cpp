@@ -13,8 +13,8 @@ std::shared_ptr<Engine::Material> VoxModel::CreateMaterialFromPalette(std::span<
                                                                       const Engine::Material* material) {
     std::array<uint8_t, PALETTE_BYTES> texels{};
     if (palette.size() < texels.size()) {
-        Engine::Log::Error(Engine::Str("Voxel palette holds ", palette.size(), " bytes, needs ", PALETTE_BYTES,
-                                       "; the missing entries stay transparent"));
+        Engine::Log::Error(Engine::Str("Voxel palette holds ", palette.size(), " bytes, needs ",
+                                       PALETTE_BYTES, "; the missing entries stay transparent"));
     }
     std::copy_n(palette.begin(), std::min(palette.size(), texels.size()), texels.begin());
     Engine::TextureDesc desc;

@@ -33,7 +33,8 @@ std::vector<Built>& BuiltModels() {
     return built;
 }
 
-std::shared_ptr<Engine::Material> BaseMaterial(const Engine::Node& node, const std::shared_ptr<Engine::Material>& chosen) {
+std::shared_ptr<Engine::Material> BaseMaterial(const Engine::Node& node,
+                                               const std::shared_ptr<Engine::Material>& chosen) {
     if (chosen) return chosen;
     // Only a manager that is already there: a decoration must not bring up the level's services.
     AssetManager* assets = node.GetWorld() ? node.GetWorld()->FindObjectOfType<AssetManager>() : nullptr;
@@ -49,7 +50,9 @@ std::shared_ptr<Engine::Material> BaseMaterial(const Engine::Node& node, const s
 
 } // namespace
 
-void VoxModelView::OnCreate() { Rebuild(); }
+void VoxModelView::OnCreate() {
+    Rebuild();
+}
 
 bool VoxModelView::Rebuild() {
     mesh_.reset();
@@ -64,7 +67,8 @@ bool VoxModelView::Rebuild() {
         return false;
     };
     if (asset.empty()) {
-        Engine::Log::Error(Engine::Str("VoxModelView on '", node.Name(), "' names no voxel file; nothing drawn"));
+        Engine::Log::Error(
+            Engine::Str("VoxModelView on '", node.Name(), "' names no voxel file; nothing drawn"));
         return clear();
     }
     Engine::AssetStore* store = Engine::AssetStore::Current();
@@ -78,8 +82,8 @@ bool VoxModelView::Rebuild() {
     }
     float cell = scale;
     if (!(cell > 0)) {
-        Engine::Log::Warning(Engine::Str("VoxModelView on '", node.Name(), "': scale ", scale, " is not above 0; ",
-                                         DEFAULT_SCALE, " used"));
+        Engine::Log::Warning(Engine::Str("VoxModelView on '", node.Name(), "': scale ", scale,
+                                         " is not above 0; ", DEFAULT_SCALE, " used"));
         cell = DEFAULT_SCALE;
     }
     auto base = BaseMaterial(node, material);
@@ -109,7 +113,8 @@ bool VoxModelView::Rebuild() {
             return clear();
         }
         std::vector<Engine::Vec3> positions = mesh->Vertices();
-        for (Engine::Vec3& p : positions) p = p * cell;
+        for (Engine::Vec3& p : positions)
+            p = p * cell;
         mesh->SetVertices(std::move(positions));
         mesh_ = std::move(mesh);
         palette = model->material;

@@ -31,7 +31,9 @@ public:
     static constexpr float DEFAULT_SCALE = 0.2f;
 
     static void DeclareType(Engine::TypeBuilder<VoxModelView>& t) {
-        t.Field("asset", &VoxModelView::asset).Field("scale", &VoxModelView::scale).Field("material", &VoxModelView::material);
+        t.Field("asset", &VoxModelView::asset)
+            .Field("scale", &VoxModelView::scale)
+            .Field("material", &VoxModelView::material);
     }
 
     /// Meshes `asset` again (after changing the fields); false when nothing could be drawn.

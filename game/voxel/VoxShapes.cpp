@@ -11,10 +11,12 @@ namespace Vorn {
 
 namespace {
 
-std::unique_ptr<VoxModel> LoadAsset(const Engine::Component& owner, const std::shared_ptr<Engine::BinaryAsset>& asset,
+std::unique_ptr<VoxModel> LoadAsset(const Engine::Component& owner,
+                                    const std::shared_ptr<Engine::BinaryAsset>& asset,
                                     const std::shared_ptr<Engine::Material>& material) {
     if (!asset) {
-        Engine::Log::Warning(Engine::Str("Voxel shape '", owner.GetNode()->Name(), "' has no voxel file; nothing built"));
+        Engine::Log::Warning(
+            Engine::Str("Voxel shape '", owner.GetNode()->Name(), "' has no voxel file; nothing built"));
         return nullptr;
     }
     return VoxBlock::Load(asset->bytes, material, asset->path);
@@ -72,7 +74,8 @@ void DynamicVox::CreateFragments(const AddFragment& add) {
                 piece->GetNode()->SetLocalPosition({(static_cast<float>(x) - midX) * StaticVox::CELL_SIZE,
                                                     static_cast<float>(y) * StaticVox::CELL_SIZE,
                                                     (static_cast<float>(z) - midZ) * StaticVox::CELL_SIZE});
-                piece->GetNode()->SetLocalScale({StaticVox::CELL_SIZE, StaticVox::CELL_SIZE, StaticVox::CELL_SIZE});
+                piece->GetNode()->SetLocalScale(
+                    {StaticVox::CELL_SIZE, StaticVox::CELL_SIZE, StaticVox::CELL_SIZE});
                 piece->Init(c, model->material);
                 add(piece);
             }

@@ -11,7 +11,9 @@ namespace geometry::detail {
 static_assert(std::endian::native == std::endian::little, "RowBits reads grid bytes as little-endian words");
 
 /// The n lowest bits set (n from 0 to 64).
-inline uint64_t LowMask(int n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
+inline uint64_t LowMask(int n) {
+    return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
 
 /// One bit per non-zero byte of row[x0 .. x0 + n - 1], bit 0 for row[x0]. `row` points at the
 /// 64-byte grid row that holds the run; only the 8-byte words covering the run are read.

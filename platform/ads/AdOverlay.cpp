@@ -26,7 +26,8 @@ RectTransform* Place(Node* node, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, 
     return r;
 }
 
-Text* Label(Node* parent, const std::string& name, const std::string& text, float size, Vec2 anchor, Vec2 position) {
+Text* Label(Node* parent, const std::string& name, const std::string& text, float size, Vec2 anchor,
+            Vec2 position) {
     Node* node = parent->GetWorld()->CreateNode(name, parent);
     Place(node, anchor, anchor, position, {960, size * 1.6f});
     auto* t = node->AddComponent<Text>();
@@ -51,7 +52,9 @@ Handle<AdOverlay>& ShownOverlay() {
 }
 } // namespace
 
-AdOverlay* AdOverlay::Shown() { return ShownOverlay().Get(); }
+AdOverlay* AdOverlay::Shown() {
+    return ShownOverlay().Get();
+}
 
 void AdOverlay::Build(SimulatedAdNetwork& sdk, AdKind kind) {
     ShownOverlay() = this;
@@ -77,7 +80,8 @@ void AdOverlay::Build(SimulatedAdNetwork& sdk, AdKind kind) {
           {0, 120});
     Label(page, "Subtitle", "Simulated ad network", 40, {0.5f, 0.5f}, {0, 20});
     if (kind == AdKind::RewardedVideo)
-        countdown_ = Label(page, "Countdown", CountdownLabel(sdk.CountdownRemaining()), 48, {0.5f, 0.5f}, {0, -120});
+        countdown_ =
+            Label(page, "Countdown", CountdownLabel(sdk.CountdownRemaining()), 48, {0.5f, 0.5f}, {0, -120});
 
     Node* close = world->CreateNode("Close", page);
     Place(close, {1, 1}, {1, 1}, {-90, -90}, {120, 120});
@@ -88,7 +92,8 @@ void AdOverlay::Build(SimulatedAdNetwork& sdk, AdKind kind) {
         if (sdk_) sdk_->Close();
     });
     close_ = closeButton;
-    Label(close, "X", "X", 64, {0.5f, 0.5f}, {0, 0})->GetNode()->GetComponent<RectTransform>()->sizeDelta = {120, 120};
+    Label(close, "X", "X", 64, {0.5f, 0.5f}, {0, 0})->GetNode()->GetComponent<RectTransform>()->sizeDelta = {
+        120, 120};
 }
 
 std::string AdOverlay::CountdownText() const {

@@ -10,7 +10,9 @@
 
 namespace Platform {
 
-Reachability LocalReachability::Current() const { return override_ ? *override_ : FromInterfaces(); }
+Reachability LocalReachability::Current() const {
+    return override_ ? *override_ : FromInterfaces();
+}
 
 Reachability LocalReachability::FromInterfaces() {
     ifaddrs* list = nullptr;
@@ -28,11 +30,16 @@ Reachability LocalReachability::FromInterfaces() {
 }
 
 bool ParseReachabilitySetting(const std::string& text, std::optional<Reachability>& out) {
-    if (text == "auto") out.reset();
-    else if (text == "none") out = Reachability::NotReachable;
-    else if (text == "carrier") out = Reachability::ReachableViaCarrierDataNetwork;
-    else if (text == "lan") out = Reachability::ReachableViaLocalAreaNetwork;
-    else return false;
+    if (text == "auto")
+        out.reset();
+    else if (text == "none")
+        out = Reachability::NotReachable;
+    else if (text == "carrier")
+        out = Reachability::ReachableViaCarrierDataNetwork;
+    else if (text == "lan")
+        out = Reachability::ReachableViaLocalAreaNetwork;
+    else
+        return false;
     return true;
 }
 
@@ -41,8 +48,9 @@ std::unique_ptr<LocalReachability> MakeLocalReachability(const std::filesystem::
     const auto cfg = ReadServicesSettings(dataFolder, "network");
     if (auto it = cfg.find("reachability"); it != cfg.end()) {
         if (!it->is_string() || !ParseReachabilitySetting(it->get<std::string>(), override))
-            Engine::Log::Warning("services.json: network.reachability must be \"auto\", \"none\", \"carrier\" or "
-                                 "\"lan\"; asking the interfaces");
+            Engine::Log::Warning(
+                "services.json: network.reachability must be \"auto\", \"none\", \"carrier\" or "
+                "\"lan\"; asking the interfaces");
     }
     return std::make_unique<LocalReachability>(override);
 }

@@ -24,11 +24,13 @@ constexpr int ERROR_NOT_INITIALISED = 508;
 constexpr int ERROR_NO_FILL = 509;
 constexpr int ERROR_SHOW = 520;
 
-void ReadNumber(const Json& obj, const char* key, double lo, double hi, double& out, const std::string& source) {
+void ReadNumber(const Json& obj, const char* key, double lo, double hi, double& out,
+                const std::string& source) {
     auto it = obj.find(key);
     if (it == obj.end()) return;
     if (!it->is_number() || it->get<double>() < lo || it->get<double>() > hi) {
-        Log::Warning(Str(source, ": \"", key, "\" must be a number from ", lo, " to ", hi, "; keeping ", out));
+        Log::Warning(
+            Str(source, ": \"", key, "\" must be a number from ", lo, " to ", hi, "; keeping ", out));
         return;
     }
     out = it->get<double>();
@@ -50,23 +52,28 @@ std::string NewAdvertisingId() {
     // Drawn from the run's seed like every other draw: fixed-step runs on fresh folders repeat.
     std::mt19937 rd = Engine::RunSeed::Generator("AdvertisingId");
     unsigned char b[16];
-    for (auto& x : b) x = static_cast<unsigned char>(rd());
+    for (auto& x : b)
+        x = static_cast<unsigned char>(rd());
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40); // version 4
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80); // RFC 4122 variant
     char out[37];
-    std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
-                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
     return out;
 }
 
 bool LooksLikeId(const std::string& s) {
-    return !s.empty() && s.size() <= 64 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
+    return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    });
 }
 
 } // namespace
 
-std::string AdError::ToString() const { return Str("code ", code, ": ", description); }
+std::string AdError::ToString() const {
+    return Str("code ", code, ": ", description);
+}
 
 AdNetworkSettings AdNetworkSettings::FromJson(const Json& json, const std::string& source,
                                               const AdNetworkSettings& base) {
@@ -179,7 +186,9 @@ std::string SimulatedAdNetwork::AdvertiserId() {
     return advertisingId_;
 }
 
-void SimulatedAdNetwork::SetUserId(const std::string& userId) { userId_ = userId; }
+void SimulatedAdNetwork::SetUserId(const std::string& userId) {
+    userId_ = userId;
+}
 
 void SimulatedAdNetwork::Init(const std::string& appKey) {
     ++initCalls_;
@@ -202,7 +211,9 @@ void SimulatedAdNetwork::StartLoad(Load& load, const AdUnitSettings& unit, doubl
 
 void SimulatedAdNetwork::LoadInterstitial() {
     if (!initialized_) {
-        Post([this] { events_.interstitialAdLoadFailed.Raise({ERROR_NOT_INITIALISED, "SDK not initialised"}); });
+        Post([this] {
+            events_.interstitialAdLoadFailed.Raise({ERROR_NOT_INITIALISED, "SDK not initialised"});
+        });
         return;
     }
     if (interstitialReady_) {
@@ -294,7 +305,8 @@ void SimulatedAdNetwork::Tick(double now) {
     // Answers to last frame's calls first, in the order they were given.
     auto outbox = std::move(outbox_);
     outbox_.clear();
-    for (auto& raise : outbox) raise();
+    for (auto& raise : outbox)
+        raise();
 
     if (interstitialLoad_.inFlight && now >= interstitialLoad_.due) {
         interstitialLoad_.inFlight = false;

@@ -2,8 +2,8 @@
 // failure rate per ad kind, set in ads.json in the data folder (else the defaults shipped in the
 // assets, Settings/ads.json):
 //   {"interstitial":  {"fillRate": 1, "loadDelay": 1.5, "showFailureRate": 0},
-//    "rewardedVideo": {"fillRate": 1, "loadDelay": 2, "showFailureRate": 0, "duration": 15, "retryDelay": 10},
-//    "autoCloseSeconds": 0, "advertisingId": "", "seed": 0}
+//    "rewardedVideo": {"fillRate": 1, "loadDelay": 2, "showFailureRate": 0, "duration": 15, "retryDelay":
+//    10}, "autoCloseSeconds": 0, "advertisingId": "", "seed": 0}
 // Each show is a full-screen overlay drawn by the game's UI (see AdOverlay.h) with a close button;
 // a rewarded video counts down its duration, and closing it before the end means not watched.
 // Rewarded videos load on their own after Init and after each show. Every event is raised on the
@@ -137,8 +137,8 @@ private:
     bool rewardedAvailable_ = false;
 
     AdKind showing_ = AdKind::None;
-    double shownFor_ = 0;  ///< real seconds the ad has been up
-    double watched_ = 0;   ///< seconds of the countdown run (not while paused)
+    double shownFor_ = 0; ///< real seconds the ad has been up
+    double watched_ = 0;  ///< seconds of the countdown run (not while paused)
     bool ended_ = false;
     double lastTick_ = -1;
 

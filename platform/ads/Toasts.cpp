@@ -21,7 +21,9 @@ constexpr int TOAST_SORT_ORDER = 30001;
 
 LocalToasts::LocalToasts(bool drawn) : drawn_(drawn), ticker_([this](double now) { Tick(now); }) {}
 
-LocalToasts::~LocalToasts() { Dismiss(); }
+LocalToasts::~LocalToasts() {
+    Dismiss();
+}
 
 void LocalToasts::Show(const std::string& message) {
     Log::Info("Toast: " + message);

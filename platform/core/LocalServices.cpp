@@ -2,12 +2,12 @@
 #include "platform/core/LocalServices.h"
 
 #include "engine/core/Log.h"
-#include "platform/device/LocalDeviceBridge.h"
-#include "platform/storage/FilePreferenceStore.h"
 #include "platform/ads/Reachability.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ads/Toasts.h"
+#include "platform/device/LocalDeviceBridge.h"
 #include "platform/remoteconfig/LocalRemoteConfig.h"
+#include "platform/storage/FilePreferenceStore.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -74,9 +74,12 @@ void LocalAnalyticsBackend::CheckAndFixDependenciesAsync(std::function<void(Depe
         clock_ ? clock_() : 0.0, options_.never);
 }
 
-void LocalAnalyticsBackend::LogEvent(const std::string& name) { Record(name, {}, true); }
+void LocalAnalyticsBackend::LogEvent(const std::string& name) {
+    Record(name, {}, true);
+}
 
-void LocalAnalyticsBackend::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+void LocalAnalyticsBackend::LogEvent(const std::string& name,
+                                     const std::vector<AnalyticsParameter>& parameters) {
     Record(name, parameters, false);
 }
 
@@ -85,7 +88,8 @@ void LocalAnalyticsBackend::Record(const std::string& name, const std::vector<An
     if (options_.failLogging) throw std::runtime_error("analytics service failure (injected)");
     if (!collection_) return; // collection off: the service drops events
     Json params = Json::object();
-    for (const auto& p : parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    for (const auto& p : parameters)
+        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     Json line{{"time", NowIso()}, {"name", name}};
     if (!parameters.empty()) line["parameters"] = params;
     {
@@ -105,7 +109,8 @@ void LocalAnalyticsBackend::SetUserId(const std::string& userId) {
 std::vector<std::string> LocalAnalyticsBackend::EventNames() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
-    for (const auto& e : events_) names.push_back(e.name);
+    for (const auto& e : events_)
+        names.push_back(e.name);
     return names;
 }
 
@@ -123,7 +128,8 @@ void LocalDesignEventSink::Initialize() {
 
 void LocalDesignEventSink::NewDesignEvent(const std::string& eventId) {
     if (!initialized_) {
-        Log::Warning(Str("Design event '", eventId, "' sent before the design-event SDK was initialised; dropped"));
+        Log::Warning(
+            Str("Design event '", eventId, "' sent before the design-event SDK was initialised; dropped"));
         return;
     }
     ++count_;
@@ -148,7 +154,8 @@ std::unique_ptr<Services> MakeLocalServices(const std::filesystem::path& dataFol
     if (an.contains("checkDelayMs") && an["checkDelayMs"].is_number_integer())
         a.checkDelay = std::chrono::milliseconds(std::max<long long>(0, an["checkDelayMs"].get<long long>()));
     if (an.contains("never") && an["never"].is_boolean()) a.never = an["never"].get<bool>();
-    if (an.contains("failLogging") && an["failLogging"].is_boolean()) a.failLogging = an["failLogging"].get<bool>();
+    if (an.contains("failLogging") && an["failLogging"].is_boolean())
+        a.failLogging = an["failLogging"].get<bool>();
     if (an.contains("dependencyStatus") && an["dependencyStatus"].is_string()) {
         std::string want = an["dependencyStatus"].get<std::string>();
         bool known = false;

@@ -27,7 +27,8 @@ public:
     };
     /// latency runs the dependency check (shared with the other stand-ins); clock reads the time
     /// it is measured on in deterministic mode.
-    LocalAnalyticsBackend(Options options, std::shared_ptr<WorkerLatency> latency, std::function<double()> clock = {});
+    LocalAnalyticsBackend(Options options, std::shared_ptr<WorkerLatency> latency,
+                          std::function<double()> clock = {});
     ~LocalAnalyticsBackend() override;
 
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) override;
@@ -104,8 +105,8 @@ nlohmann::json ReadServicesSettings(const std::filesystem::path& dataFolder, con
 /// "remoteConfig": {...} (see LocalRemoteConfig.h), "network": {...} (see Reachability.h)}; the
 /// ad network reads ads.json (see SimulatedAdNetwork.h).
 /// With `deterministic`, simulated latencies run on `clock` (see WorkerLatency).
-std::unique_ptr<Services> MakeLocalServices(const std::filesystem::path& dataFolder, bool deterministic = false,
-                                            std::function<double()> clock = {});
+std::unique_ptr<Services> MakeLocalServices(const std::filesystem::path& dataFolder,
+                                            bool deterministic = false, std::function<double()> clock = {});
 
 /// Gives a service set every local stand-in it lacks (remote configuration, ad network, toasts,
 /// reachability), for its data folder and latency; `clock` as for MakeLocalServices.

@@ -2,7 +2,9 @@
 
 namespace Platform {
 
-WorkerLatency::~WorkerLatency() { Shutdown(); }
+WorkerLatency::~WorkerLatency() {
+    Shutdown();
+}
 
 void WorkerLatency::Shutdown() {
     {
@@ -18,7 +20,8 @@ void LatencyPump::BeginFrame() {
     if (latency_) latency_->Pump(Engine::Time::RealtimeSinceStartup());
 }
 
-void WorkerLatency::Schedule(std::chrono::milliseconds delay, std::function<void()> work, double now, bool never) {
+void WorkerLatency::Schedule(std::chrono::milliseconds delay, std::function<void()> work, double now,
+                             bool never) {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     jobs_.emplace_back();
@@ -69,7 +72,8 @@ void WorkerLatency::Pump(double now) {
 size_t WorkerLatency::Pending() {
     std::lock_guard lock(mutex_);
     size_t n = 0;
-    for (auto& j : jobs_) n += j.finished ? 0 : 1;
+    for (auto& j : jobs_)
+        n += j.finished ? 0 : 1;
     return n;
 }
 

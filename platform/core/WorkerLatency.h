@@ -27,7 +27,8 @@ public:
     bool Deterministic() const { return deterministic_; }
     /// Runs work on a worker thread after `delay` (never if `never`). `now` is the current time
     /// on the clock Pump is given (deterministic mode only).
-    void Schedule(std::chrono::milliseconds delay, std::function<void()> work, double now = 0, bool never = false);
+    void Schedule(std::chrono::milliseconds delay, std::function<void()> work, double now = 0,
+                  bool never = false);
     /// Deterministic mode: releases the operations due at `now` and waits for them.
     void Pump(double now);
     /// Operations not yet finished.

@@ -75,7 +75,8 @@ CryptoResult<Bytes> Base64Decode(std::string_view text) {
     using Result = CryptoResult<Bytes>;
     // Check everything first: EVP_DecodeBlock itself tolerates whitespace and mishandles padding.
     std::size_t padding = 0;
-    if (std::string error = Portable::CheckBase64(text, padding); !error.empty()) return Result::Failure(error);
+    if (std::string error = Portable::CheckBase64(text, padding); !error.empty())
+        return Result::Failure(error);
 
     Bytes bytes(text.size() / 4 * 3);
     std::size_t out = 0;

@@ -24,7 +24,8 @@ bool SystemLinkOpener::Open(const std::string& url) {
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
-        Log::Warning(Str("Links: could not start ", program_, " (", std::strerror(error), "); ", url, " not opened"));
+        Log::Warning(
+            Str("Links: could not start ", program_, " (", std::strerror(error), "); ", url, " not opened"));
         return false;
     }
     // The opener usually hands over to a browser and ends; reap it so it leaves no zombie.

@@ -43,11 +43,14 @@ std::string PercentEncode(const std::string& text) {
 
 std::string LinkSettings::StorePage() const {
     std::string base = storeAddress;
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     return base + "/store/apps/details?id=" + PercentEncode(applicationId);
 }
 
-std::string LinkSettings::SocialAppScheme() const { return UrlScheme(socialAppLink); }
+std::string LinkSettings::SocialAppScheme() const {
+    return UrlScheme(socialAppLink);
+}
 
 LinkSettings LinkSettings::FromJson(const Json& json, const std::string& source, const LinkSettings& base) {
     LinkSettings s = base;
@@ -64,8 +67,10 @@ LinkSettings LinkSettings::FromJson(const Json& json, const std::string& source,
     for (const auto& [key, member] : fields) {
         const auto it = json.find(key);
         if (it == json.end()) continue;
-        if (it->is_string()) s.*member = it->get<std::string>();
-        else Log::Warning(Str(source, ": \"", key, "\" must be a string; ignored"));
+        if (it->is_string())
+            s.*member = it->get<std::string>();
+        else
+            Log::Warning(Str(source, ": \"", key, "\" must be a string; ignored"));
     }
     return s;
 }

@@ -26,7 +26,8 @@ struct LinkSettings {
 
     /// Reads a settings object over `base`; a value that is not a string is logged (naming
     /// `source`) and skipped.
-    static LinkSettings FromJson(const nlohmann::json& json, const std::string& source, const LinkSettings& base);
+    static LinkSettings FromJson(const nlohmann::json& json, const std::string& source,
+                                 const LinkSettings& base);
     /// Reads a settings file; a missing or broken file gives empty settings (no link opens) with a
     /// warning.
     static LinkSettings Load(const std::filesystem::path& file);

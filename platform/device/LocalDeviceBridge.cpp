@@ -62,7 +62,8 @@ const LinkSettings& LocalDeviceBridge::Links() {
         std::filesystem::path file = options_.linkSettingsFile;
         if (file.empty())
             if (auto* loop = Engine::MainLoop::Current())
-                if (auto* assets = loop->GetSystem<Engine::AssetStore>()) file = assets->Root() / "Settings/Links.json";
+                if (auto* assets = loop->GetSystem<Engine::AssetStore>())
+                    file = assets->Root() / "Settings/Links.json";
         if (file.empty()) {
             Log::Warning("Links: no assets to read Settings/Links.json from; no link will open");
             options_.links = LinkSettings{};
@@ -105,7 +106,8 @@ bool LocalDeviceBridge::OpenURL(const std::string& url) {
     if (!reason.empty()) {
         // The address is shown in quotes up to a bounded length so a broken one stays one line.
         std::string shown;
-        for (const char ch : url.substr(0, 200)) shown += static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
+        for (const char ch : url.substr(0, 200))
+            shown += static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
         Log::Warning(Str("Links: refused to open \"", shown, "\": ", reason));
         return false;
     }

@@ -21,7 +21,9 @@ Json ToJson(const RemoteValue& v) {
     return std::visit([](const auto& x) { return Json(x); }, v);
 }
 
-bool Usable(const Json& v) { return v.is_string() || v.is_number() || v.is_boolean(); }
+bool Usable(const Json& v) {
+    return v.is_string() || v.is_number() || v.is_boolean();
+}
 
 /// Parses a JSON object file; false with `error` set when it is missing or not an object.
 bool ReadObject(const std::filesystem::path& file, Json& out, std::string& error) {
@@ -54,12 +56,14 @@ double LocalRemoteConfig::Now() const {
     return latency_->Deterministic() && clock_ ? clock_() : 0.0;
 }
 
-void LocalRemoteConfig::SetDefaultsAsync(const Defaults& defaults, std::function<void(const TaskResult&)> onDone) {
+void LocalRemoteConfig::SetDefaultsAsync(const Defaults& defaults,
+                                         std::function<void(const TaskResult&)> onDone) {
     Store& st = *store_;
     {
         std::lock_guard lock(st.mutex);
         st.defaults.clear();
-        for (const auto& [key, value] : defaults) st.defaults[key] = ToJson(value);
+        for (const auto& [key, value] : defaults)
+            st.defaults[key] = ToJson(value);
         if (st.options.assetServerFile.empty()) {
             // Resolved here, on the main thread, where the running loop can be asked safely.
             if (auto* loop = Engine::MainLoop::Current())
@@ -111,8 +115,10 @@ void LocalRemoteConfig::FetchAndActivateAsync(std::function<void(const TaskResul
 
 ConfigValue LocalRemoteConfig::GetValue(const std::string& key) const {
     std::lock_guard lock(store_->mutex);
-    if (auto it = store_->active.find(key); it != store_->active.end()) return {it->second, ValueSource::Remote};
-    if (auto it = store_->defaults.find(key); it != store_->defaults.end()) return {it->second, ValueSource::Default};
+    if (auto it = store_->active.find(key); it != store_->active.end())
+        return {it->second, ValueSource::Remote};
+    if (auto it = store_->defaults.find(key); it != store_->defaults.end())
+        return {it->second, ValueSource::Default};
     return {};
 }
 
@@ -138,7 +144,8 @@ bool LocalRemoteConfig::Store::ReadServer(std::map<std::string, Json>& values, s
         if (Usable(value))
             values[key] = value;
         else
-            Log::Warning(Str(file.string(), ": value of \"", key, "\" is not a string, number or boolean; ignored"));
+            Log::Warning(
+                Str(file.string(), ": value of \"", key, "\" is not a string, number or boolean; ignored"));
     }
     return true;
 }
@@ -149,9 +156,11 @@ void LocalRemoteConfig::Store::LoadActivated() {
     if (!std::filesystem::exists(options.activatedFile, ec)) return;
     Json kept;
     std::string error;
-    if (!ReadObject(options.activatedFile, kept, error) || !kept.contains("values") || !kept["values"].is_object()) {
-        Log::Warning(Str("Ignoring the kept remote configuration: ",
-                         error.empty() ? options.activatedFile.string() + " has no \"values\" object" : error));
+    if (!ReadObject(options.activatedFile, kept, error) || !kept.contains("values") ||
+        !kept["values"].is_object()) {
+        Log::Warning(
+            Str("Ignoring the kept remote configuration: ",
+                error.empty() ? options.activatedFile.string() + " has no \"values\" object" : error));
         return;
     }
     for (const auto& [key, value] : kept["values"].items())
@@ -163,7 +172,8 @@ void LocalRemoteConfig::Store::SaveActivated() const {
     Json values = Json::object();
     {
         std::lock_guard lock(mutex);
-        for (const auto& [key, value] : active) values[key] = value;
+        for (const auto& [key, value] : active)
+            values[key] = value;
     }
     std::string error;
     if (!WriteFileAtomically(options.activatedFile, Json{{"values", values}}.dump(2) + "\n", error))

@@ -21,9 +21,10 @@ namespace Platform {
 class LocalRemoteConfig : public RemoteConfigBackend {
 public:
     struct Options {
-        std::filesystem::path serverFile;      ///< data folder's remote_config.json
-        std::filesystem::path assetServerFile; ///< empty: remote_config.json under the running loop's assets root
-        std::filesystem::path activatedFile;   ///< values kept across runs; empty: in memory only
+        std::filesystem::path serverFile; ///< data folder's remote_config.json
+        std::filesystem::path
+            assetServerFile; ///< empty: remote_config.json under the running loop's assets root
+        std::filesystem::path activatedFile; ///< values kept across runs; empty: in memory only
         std::chrono::milliseconds registerDelay{20};
         std::chrono::milliseconds fetchDelay{250};
         bool failRegister = false; ///< the registration ends faulted (the defaults still apply)
@@ -33,7 +34,8 @@ public:
     };
 
     /// `clock` reads the time latencies are measured on when `latency` is deterministic.
-    LocalRemoteConfig(Options options, std::shared_ptr<WorkerLatency> latency, std::function<double()> clock = {});
+    LocalRemoteConfig(Options options, std::shared_ptr<WorkerLatency> latency,
+                      std::function<double()> clock = {});
 
     void SetDefaultsAsync(const Defaults& defaults, std::function<void(const TaskResult&)> onDone) override;
     void FetchAndActivateAsync(std::function<void(const TaskResult&, bool activated)> onDone) override;

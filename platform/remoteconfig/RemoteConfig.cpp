@@ -55,8 +55,9 @@ bool ConfigValue::BooleanValue() const {
 
 long long ConfigValue::LongValue() const {
     if (value_.is_number_integer()) {
-        if (value_.is_number_unsigned() && value_.get<unsigned long long>() >
-                                               static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        if (value_.is_number_unsigned() &&
+            value_.get<unsigned long long>() >
+                static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
             return 0;
         return value_.get<long long>();
     }

@@ -53,7 +53,8 @@ public:
     virtual ~RemoteConfigBackend() = default;
     /// Registers the defaults. Reads answer with them (or with values activated earlier) from the
     /// moment of the call; `onDone` runs on the callback thread once the registration has ended.
-    virtual void SetDefaultsAsync(const Defaults& defaults, std::function<void(const TaskResult&)> onDone) = 0;
+    virtual void SetDefaultsAsync(const Defaults& defaults,
+                                  std::function<void(const TaskResult&)> onDone) = 0;
     /// Fetches the server's values and activates them; `onDone` runs on the callback thread with
     /// whether the active values changed.
     virtual void FetchAndActivateAsync(std::function<void(const TaskResult&, bool activated)> onDone) = 0;

@@ -63,13 +63,15 @@ void FilePreferenceStore::Load() {
         Log::Info(Str("Preferences: no file at ", file_.string(), " yet; using the defaults"));
         return;
     case GuardedRead::Status::Unreadable:
-        Log::Warning(Str("Preferences: cannot read ", file_.string(), " (", read.reason, "); using the defaults"));
+        Log::Warning(
+            Str("Preferences: cannot read ", file_.string(), " (", read.reason, "); using the defaults"));
         return;
     case GuardedRead::Status::TooLarge:
         Log::Warning(Str("Preferences: ", file_.string(), " is damaged (", read.reason,
                          "); using the defaults, the next change replaces it"));
         return;
-    case GuardedRead::Status::Read: break;
+    case GuardedRead::Status::Read:
+        break;
     }
     const Json document = Json::parse(read.text, nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded() || !document.is_object()) {

@@ -44,7 +44,8 @@ GuardedRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBy
     if (fd.get() < 0) {
         if (errno == ENOENT) return result;
         result.status = GuardedRead::Status::Unreadable;
-        result.reason = errno == EISDIR ? "it is a folder" : std::string("it cannot be opened: ") + std::strerror(errno);
+        result.reason =
+            errno == EISDIR ? "it is a folder" : std::string("it cannot be opened: ") + std::strerror(errno);
         return result;
     }
     struct stat info {};

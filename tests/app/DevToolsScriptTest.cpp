@@ -53,8 +53,9 @@ TEST(DevToolsScript, ASavedSpeedComesBackOnLoadAfterARestart) {
     std::smatch saved;
     ASSERT_TRUE(std::regex_search(run.log, saved, std::regex("Save speed = ([0-9.]+)"))) << run.log;
     EXPECT_EQ(run.LogLines("Save speed = "), 1);
-    for (const std::string& line : {"Save startRange = " + Tuned("startRange"), "Save capacity = " + Tuned("capacity"),
-                                    std::string("Save timeScale = 1")})
+    for (const std::string& line :
+         {"Save startRange = " + Tuned("startRange"), "Save capacity = " + Tuned("capacity"),
+          std::string("Save timeScale = 1")})
         EXPECT_EQ(run.LogLines(line), 1) << line;
 
     // The level button restarted the screen at level 2: a new panel with the record's speed.

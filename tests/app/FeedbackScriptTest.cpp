@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -32,9 +32,11 @@ fs::path AssetsPlaying(const fs::path& work, const std::string& level) {
                     set = true;
                 }
         if (node.contains("children"))
-            for (auto& child : node["children"]) visit(child);
+            for (auto& child : node["children"])
+                visit(child);
     };
-    for (auto& n : layout["nodes"]) visit(n);
+    for (auto& n : layout["nodes"])
+        visit(n);
     EXPECT_TRUE(set) << "the gameplay screen has its controller";
     std::ofstream(screen) << layout.dump();
     return copy;
@@ -62,7 +64,8 @@ TEST(FeedbackScript, ABombThrowsTheVehicleShakesTheCameraExplodesAndVibratesOnce
     EXPECT_EQ(playing["bombParticles"], 0);
     const float rest = playing["vehicle"]["height"].get<float>();
 
-    EXPECT_GT(run.Snapshot("blast")["feedback"]["bombParticles"].get<int>(), 100) << "fire, sparks, smoke, debris";
+    EXPECT_GT(run.Snapshot("blast")["feedback"]["bombParticles"].get<int>(), 100)
+        << "fire, sparks, smoke, debris";
     float shake = 0;
     for (const char* name : {"blast", "shaking", "thrown"})
         shake = std::max(shake, run.Snapshot(name)["feedback"]["cameraShake"].get<float>());
@@ -122,10 +125,11 @@ TEST(FeedbackScript, TheDemoPlaysOnAFreshProfileOfItsOwnAndOpensOnTheHomeScreen)
     VornTest::TempDir work;
     const fs::path out = work.Path() / "demo";
     const std::string script = fs::path(VORN_ASSETS_DIR).parent_path() / "scripts" / "play";
-    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                            "LP_NUM_THREADS=1 VORN_DEMO_FRAMES=360 XDG_DATA_HOME='" +
-                            (work.Path() / "xdg").string() + "' HOME='" + (work.Path() / "home").string() +
-                            "' VORN_DEMO_DIR='" + out.string() + "' ";
+    const std::string env =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "LP_NUM_THREADS=1 VORN_DEMO_FRAMES=360 XDG_DATA_HOME='" +
+        (work.Path() / "xdg").string() + "' HOME='" + (work.Path() / "home").string() + "' VORN_DEMO_DIR='" +
+        out.string() + "' ";
     const std::string play = env + "'" + script + "' " VORN_BIN_DIR "/vorn";
     // A profile left from an earlier demo is not carried over.
     work.Write("demo/data/.vorn-demo", "");
@@ -151,8 +155,8 @@ TEST(FeedbackScript, TheDemoPlaysOnAFreshProfileOfItsOwnAndOpensOnTheHomeScreen)
     // A data folder the demo did not make is refused, not wiped.
     VornTest::TempDir other;
     other.Write("data/save.dat", "somebody's");
-    const std::string refused = env.substr(0, env.find("VORN_DEMO_DIR")) + "VORN_DEMO_DIR='" + other.Path().string() +
-                                "' '" + script + "' " VORN_BIN_DIR "/vorn";
+    const std::string refused = env.substr(0, env.find("VORN_DEMO_DIR")) + "VORN_DEMO_DIR='" +
+                                other.Path().string() + "' '" + script + "' " VORN_BIN_DIR "/vorn";
     EXPECT_EQ(VornTest::RunCommand(refused, &log), 2) << log;
     EXPECT_EQ(ReadAll(other.Path() / "data" / "save.dat"), "somebody's");
 }

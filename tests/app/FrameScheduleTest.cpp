@@ -27,7 +27,8 @@ TEST(FrameSchedule, IsTheCheckedInOne) {
     o.assetsDir = VORN_ASSETS_DIR;
     VornApp::GameRuntime game(o, data.Path());
     std::string actual;
-    for (const std::string& line : game.Loop().Schedule()) actual += line + "\n";
+    for (const std::string& line : game.Loop().Schedule())
+        actual += line + "\n";
 
     if (std::getenv("VORN_UPDATE_SCHEDULE") != nullptr) {
         std::ofstream(EXPECTED) << actual;
@@ -37,7 +38,8 @@ TEST(FrameSchedule, IsTheCheckedInOne) {
     std::ostringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(actual, expected.str())
-        << "The frame schedule changed (phase, priority, system; see SystemPhase in engine/core/MainLoop.h).\n"
+        << "The frame schedule changed (phase, priority, system; see SystemPhase in "
+           "engine/core/MainLoop.h).\n"
            "If the change is intended, update the checked-in schedule and commit it with the change:\n"
            "  VORN_UPDATE_SCHEDULE=1 build/bin/app_tests --gtest_filter='FrameSchedule.*'";
 }

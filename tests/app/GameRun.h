@@ -12,8 +12,8 @@
 
 namespace VornTest {
 
-inline std::unique_ptr<VornApp::GameRuntime> StartGame(const std::filesystem::path& data, bool autoplay = false,
-                                                       int width = 540, int height = 960) {
+inline std::unique_ptr<VornApp::GameRuntime>
+StartGame(const std::filesystem::path& data, bool autoplay = false, int width = 540, int height = 960) {
     Vorn::ResetSingletonsForNewRun();
     VornApp::Options o;
     o.headless = true;

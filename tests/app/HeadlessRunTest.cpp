@@ -31,8 +31,8 @@ TEST(HeadlessRun, BootsThroughTheBootScreenAndWritesTheReport) {
     VornTest::TempDir dir;
     auto data = dir.Path() / "data";
     auto report = dir.Path() / "r.json";
-    auto run = RunVorn("--headless --frames 120 --fixed-dt 0.0166667 --data-dir '" + data.string() + "' --report '" +
-                           report.string() + "'",
+    auto run = RunVorn("--headless --frames 120 --fixed-dt 0.0166667 --data-dir '" + data.string() +
+                           "' --report '" + report.string() + "'",
                        dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
@@ -50,7 +50,8 @@ TEST(HeadlessRun, BootsThroughTheBootScreenAndWritesTheReport) {
 
     std::ifstream in(report);
     auto r = nlohmann::json::parse(in);
-    for (const char* key : {"frames", "gameTime", "realTime", "scenes", "state", "frameMs", "warnings", "errors"})
+    for (const char* key :
+         {"frames", "gameTime", "realTime", "scenes", "state", "frameMs", "warnings", "errors"})
         EXPECT_TRUE(r.contains(key)) << key;
     EXPECT_EQ(r["frames"], 120);
     EXPECT_EQ(r["errors"], 0);
@@ -59,7 +60,8 @@ TEST(HeadlessRun, BootsThroughTheBootScreenAndWritesTheReport) {
     EXPECT_EQ(r["state"], "InitState");
     EXPECT_EQ(r["level"], 1);
     EXPECT_GT(r["fragmentCount"].get<int>(), 0);
-    for (const char* p : {"p50", "p99", "max"}) EXPECT_TRUE(r["frameMs"].contains(p));
+    for (const char* p : {"p50", "p99", "max"})
+        EXPECT_TRUE(r["frameMs"].contains(p));
     EXPECT_TRUE(std::filesystem::exists(data / "vorn.log"));
 
     // The services of a fresh data folder: the configuration fetched, the ads started once, and
@@ -68,7 +70,8 @@ TEST(HeadlessRun, BootsThroughTheBootScreenAndWritesTheReport) {
     EXPECT_EQ(r["adsState"], "Initialized");
     size_t first = run.output.find("Ad SDK initialised");
     ASSERT_NE(first, std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Ad SDK initialised", first + 1), std::string::npos) << "started more than once";
+    EXPECT_EQ(run.output.find("Ad SDK initialised", first + 1), std::string::npos)
+        << "started more than once";
     const auto analytics = JsonLines(data / "analytics.jsonl");
     ASSERT_FALSE(analytics.empty());
     EXPECT_EQ(r["analyticsEvents"].get<size_t>(), analytics.size());
@@ -86,13 +89,14 @@ TEST(HeadlessRun, DemoScreenshotsWithoutGlAreOneWarningNotAnErrorEachShot) {
     VornTest::TempDir dir;
     auto report = dir.Path() / "r.json";
     auto run = RunVorn("--headless --renderer null --frames 400 --fixed-dt 0.0166667 --data-dir '" +
-                           (dir.Path() / "data").string() + "' --screenshot-dir '" + (dir.Path() / "shots").string() +
-                           "' --report '" + report.string() + "'",
+                           (dir.Path() / "data").string() + "' --screenshot-dir '" +
+                           (dir.Path() / "shots").string() + "' --report '" + report.string() + "'",
                        dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     size_t first = run.output.find("Demo screenshots need the GL renderer");
     ASSERT_NE(first, std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("need the GL renderer", run.output.find('\n', first)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("need the GL renderer", run.output.find('\n', first)), std::string::npos)
+        << run.output;
     std::ifstream in(report);
     EXPECT_EQ(nlohmann::json::parse(in)["errors"], 0);
 }
@@ -103,11 +107,12 @@ TEST(HeadlessRun, AFailingAnalyticsServiceIsLoggedAndTheGameRunsOn) {
     std::filesystem::create_directories(data);
     std::ofstream(data / "services.json") << R"({"analytics": {"failLogging": true}})";
     auto report = dir.Path() / "r.json";
-    auto run = RunVorn("--headless --frames 120 --fixed-dt 0.0166667 --data-dir '" + data.string() + "' --report '" +
-                           report.string() + "'",
+    auto run = RunVorn("--headless --frames 120 --fixed-dt 0.0166667 --data-dir '" + data.string() +
+                           "' --report '" + report.string() + "'",
                        dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Firebase analytics exception: analytics service failure (injected)"), std::string::npos)
+    EXPECT_NE(run.output.find("Firebase analytics exception: analytics service failure (injected)"),
+              std::string::npos)
         << run.output;
     EXPECT_TRUE(JsonLines(data / "analytics.jsonl").empty());
     EXPECT_FALSE(JsonLines(data / "design_events.jsonl").empty()) << "design events go their own way";
@@ -134,12 +139,13 @@ TEST(HeadlessRun, MalformedLayoutNamesFileAndNodeWithoutCrashing) {
     std::ofstream(assets / "Scenes/Gameplay.json")
         << R"({"nodes":[{"name":"Gameplay","components":[{"type":"GameplayScene"}],
               "children":[{"name":"Broken","components":[{"type":"NoSuchThing"}]}]}]})";
-    auto run = RunVorn("--headless --frames 30 --fixed-dt 0.0166667 --assets '" + assets.string() + "' --data-dir '" +
-                           (dir.Path() / "data").string() + "'",
+    auto run = RunVorn("--headless --frames 30 --fixed-dt 0.0166667 --assets '" + assets.string() +
+                           "' --data-dir '" + (dir.Path() / "data").string() + "'",
                        dir.Path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Layout 'Scenes/Gameplay': node 'Gameplay/Broken': unknown component 'NoSuchThing'"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("Layout 'Scenes/Gameplay': node 'Gameplay/Broken': unknown component 'NoSuchThing'"),
+        std::string::npos)
         << run.output;
 }
 

@@ -14,9 +14,10 @@ using namespace VornApp;
 namespace {
 
 TEST(Options, GoodValues) {
-    auto r = ParseOptions({"--headless", "--renderer", "null", "--size", "1080x1920", "--frames", "120", "--fixed-dt",
-                           "0.0166667", "--data-dir", "d", "--report", "r.json", "--screenshot", "s.png", "--seed", "42",
-                           "--script", "s.json", "--snapshots", "snap.jsonl"});
+    auto r = ParseOptions({"--headless", "--renderer",   "null",      "--size",     "1080x1920", "--frames",
+                           "120",        "--fixed-dt",   "0.0166667", "--data-dir", "d",         "--report",
+                           "r.json",     "--screenshot", "s.png",     "--seed",     "42",        "--script",
+                           "s.json",     "--snapshots",  "snap.jsonl"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.renderer, "null");
@@ -37,12 +38,17 @@ TEST(Options, GoodValues) {
 
 TEST(Options, BadValuesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"},          {"--renderer", "vulkan"}, {"--renderer"},           {"--size", "540"},
-        {"--size", "0x960"},       {"--size", "540x960x2"},  {"--frames", "-3"},       {"--frames", "ten"},
-        {"--frames", "0"},         {"--fixed-dt", "0"},      {"--fixed-dt", "nan"},    {"--fixed-dt", "1e9"},
-        {"--data-dir"},            {"--report", "--headless"}, {"--screenshot"},
-        {"--seed", "-1"},          {"--seed", "x"},          {"--seed"},               {"--script"},
-        {"--snapshots"},             {"--previews"},
+        {"--frobnicate"},      {"--renderer", "vulkan"},
+        {"--renderer"},        {"--size", "540"},
+        {"--size", "0x960"},   {"--size", "540x960x2"},
+        {"--frames", "-3"},    {"--frames", "ten"},
+        {"--frames", "0"},     {"--fixed-dt", "0"},
+        {"--fixed-dt", "nan"}, {"--fixed-dt", "1e9"},
+        {"--data-dir"},        {"--report", "--headless"},
+        {"--screenshot"},      {"--seed", "-1"},
+        {"--seed", "x"},       {"--seed"},
+        {"--script"},          {"--snapshots"},
+        {"--previews"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);
@@ -71,7 +77,8 @@ TEST(Report, OnlyARegularFileIsReplacedAnythingElseIsWrittenThrough) {
 TEST(Report, PercentilesByNearestRank) {
     Engine::FrameTimeHistogram v;
     EXPECT_EQ(Percentiles(v)["p99"], 0.0);
-    for (int i = 1; i <= 100; ++i) v.Add(i);
+    for (int i = 1; i <= 100; ++i)
+        v.Add(i);
     auto p = Percentiles(v);
     EXPECT_NEAR(p["p50"].get<double>(), 50.0, 0.5);
     EXPECT_NEAR(p["p99"].get<double>(), 99.0, 0.99);

@@ -3,7 +3,6 @@
 // at the sell machine whenever the trunk is full) loses.
 #include "app/vorn/AutoplayRecord.h"
 #include "app/vorn/GameRuntime.h"
-#include "tests/app/GameRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
@@ -14,13 +13,14 @@
 #include "game/gameplay/Gameplay.h"
 #include "game/gameplay/SellMachine.h"
 #include "game/gameplay/SessionStats.h"
-#include "game/gameplay/UIUpgrade.h"
 #include "game/gameplay/Tornado.h"
+#include "game/gameplay/UIUpgrade.h"
 #include "game/persistence/Profile.h"
 #include "game/persistence/Statistics.h"
 #include "game/scenes/SceneManager.h"
 #include "game/voxel/AssetManager.h"
 #include "game/voxel/Level.h"
+#include "tests/app/GameRun.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +49,10 @@ TEST(Play, TheBotWinsTheFirstLevelAndTheNextRunStartsAtTheSecondWithItsCoins) {
         Engine::LogCapture log;
         auto game = StartGame(data.Path(), true);
         // The first level takes the bot well under a minute of play.
-        ASSERT_TRUE(RunUntil(*game, [] { return SessionStats::Instance()->levelsWon >= 1; }, 60 * 120));
-        ASSERT_TRUE(RunUntil(*game, [] { return LevelReady() && Profile::Instance()->Level() == 2; }, 600));
+        ASSERT_TRUE(RunUntil(
+            *game, [] { return SessionStats::Instance()->levelsWon >= 1; }, 60 * 120));
+        ASSERT_TRUE(RunUntil(
+            *game, [] { return LevelReady() && Profile::Instance()->Level() == 2; }, 600));
         const SessionStats& stats = *SessionStats::Instance();
         EXPECT_GT(stats.objectsSold, 0);
         EXPECT_GT(stats.billsCollected, 0);
@@ -62,7 +64,8 @@ TEST(Play, TheBotWinsTheFirstLevelAndTheNextRunStartsAtTheSecondWithItsCoins) {
             for (int level = 1; level < UpgradeLevel(stat); ++level)
                 spent += UpgradePrice(Gameplay::CurrentTuning(), stat, level);
         EXPECT_EQ(coins + spent, stats.coinsEarned);
-        EXPECT_EQ(stats.upgradesBought, Profile::Instance()->LevelPower() + Profile::Instance()->LevelRange() +
+        EXPECT_EQ(stats.upgradesBought, Profile::Instance()->LevelPower() +
+                                            Profile::Instance()->LevelRange() +
                                             Profile::Instance()->LevelCapacity() - 3);
         EXPECT_GT(coins, 0);
         EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
@@ -80,7 +83,8 @@ TEST(Play, TheBotDismissesTheRatingPromptAndPlaysOn) {
     data.Write("preferences.json", R"({"int": {"PlayCount": 10}})");
     Engine::LogCapture log;
     auto game = StartGame(data.Path(), true);
-    ASSERT_TRUE(RunUntil(*game, [] { return Statistics::Instance()->RatingRequestShown(); }, 600));
+    ASSERT_TRUE(RunUntil(
+        *game, [] { return Statistics::Instance()->RatingRequestShown(); }, 600));
     ASSERT_TRUE(RunUntil(
         *game, [] { return Gameplay::Instance() != nullptr && Gameplay::Instance()->Playing(); }, 60 * 10));
     EXPECT_TRUE(SceneManager::Instance()->VisiblePopups().empty());
@@ -96,12 +100,14 @@ TEST(Play, DrivingIntoABombWithTheJoystickLosesTheLevel) {
     Profile::Instance()->SetLevel(4);
     Engine::Handle<Gameplay> first(Gameplay::Instance());
     SceneManager::Instance()->ReloadScene(SceneID::Gameplay);
-    ASSERT_TRUE(RunUntil(*game, [&] { return !first && LevelReady(); }, 600));
+    ASSERT_TRUE(RunUntil(
+        *game, [&] { return !first && LevelReady(); }, 600));
     Gameplay* gameplay = Gameplay::Instance();
     ASSERT_FALSE(gameplay->Level()->Bombs().empty());
 
     auto* input = Engine::InputSystem::Current();
-    const Engine::Vec2 screen{static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height())};
+    const Engine::Vec2 screen{static_cast<float>(Engine::Screen::Width()),
+                              static_cast<float>(Engine::Screen::Height())};
     // Tap to play, in the middle of the home screen.
     ASSERT_TRUE(RunUntil(
         *game,
@@ -112,7 +118,8 @@ TEST(Play, DrivingIntoABombWithTheJoystickLosesTheLevel) {
             return false;
         },
         600));
-    for (int i = 0; i < 40; ++i) game->Loop().Frame(); // the home screen fades out
+    for (int i = 0; i < 40; ++i)
+        game->Loop().Frame(); // the home screen fades out
 
     // Hold the joystick and push it towards the nearest bomb.
     const Engine::Vec2 thumb{screen.x * 0.5f, screen.y * 0.4f};
@@ -149,7 +156,8 @@ TEST(Play, DrivingIntoABombWithTheJoystickLosesTheLevel) {
         },
         60 * 60))
         << "tornado at " << tornado->Position().x << "," << tornado->Position().y << " carrying "
-        << tornado->currentCapacity << " bomb at " << Gameplay::Instance()->Level()->Bombs().front()->Position().x << ","
+        << tornado->currentCapacity << " bomb at "
+        << Gameplay::Instance()->Level()->Bombs().front()->Position().x << ","
         << Gameplay::Instance()->Level()->Bombs().front()->Position().y;
     EXPECT_TRUE(tornado->finished);
     EXPECT_EQ(log.CountContaining("Tornado: level lost"), 1);
@@ -160,7 +168,8 @@ TEST(Play, TheBotGivesUpOnABillItCannotReachAndPlaysOn) {
     VornTest::TempDir data;
     Engine::LogCapture log;
     auto game = StartGame(data.Path(), true);
-    ASSERT_TRUE(RunUntil(*game, [] { return LevelReady() && Gameplay::Instance()->Playing(); }, 600));
+    ASSERT_TRUE(RunUntil(
+        *game, [] { return LevelReady() && Gameplay::Instance()->Playing(); }, 600));
     Tornado* tornado = Gameplay::Instance()->TornadoComponent();
     SellMachine* machine = tornado->sellMachine.Get();
     ASSERT_NE(machine, nullptr);
@@ -170,9 +179,11 @@ TEST(Play, TheBotGivesUpOnABillItCannotReachAndPlaysOn) {
     machine->listMoney.emplace_back(bill);
     const int captured = Gameplay::Instance()->Level()->SuckedFragmentCount();
     // It goes for it, gives up within a few seconds, and goes on clearing the level.
-    ASSERT_TRUE(RunUntil(*game, [&] { return log.Contains("Autoplay: giving up on the bills"); }, 60 * 8));
+    ASSERT_TRUE(RunUntil(
+        *game, [&] { return log.Contains("Autoplay: giving up on the bills"); }, 60 * 8));
     EXPECT_TRUE(RunUntil(
-        *game, [&] { return Gameplay::Instance()->Level()->SuckedFragmentCount() > captured + 20; }, 60 * 10));
+        *game, [&] { return Gameplay::Instance()->Level()->SuckedFragmentCount() > captured + 20; },
+        60 * 10));
     EXPECT_TRUE(bill->ActiveInHierarchy());
     EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
 }
@@ -184,31 +195,39 @@ TEST(Play, TheBotHuntsTheLastStickmenOnceTheShareIsTakenAndRecordsTheWin) {
     ASSERT_TRUE(RunUntil(*game, LevelReady, 600));
     // The first catalogued level with stickmen.
     for (int n = 1; Gameplay::Instance()->Level()->Stickmans().empty(); ++n) {
-        ASSERT_LE(n, static_cast<int>(AssetManager::LevelList().size())) << "no catalogued level has stickmen";
+        ASSERT_LE(n, static_cast<int>(AssetManager::LevelList().size()))
+            << "no catalogued level has stickmen";
         Profile::Instance()->SetLevel(n);
         Engine::Handle<Gameplay> old(Gameplay::Instance());
         SceneManager::Instance()->ReloadScene(SceneID::Gameplay);
-        ASSERT_TRUE(RunUntil(*game, [&] { return !old && LevelReady(); }, 600));
+        ASSERT_TRUE(RunUntil(
+            *game, [&] { return !old && LevelReady(); }, 600));
     }
     const int level = Profile::Instance()->Level();
-    ASSERT_TRUE(RunUntil(*game, [] { return Gameplay::Instance()->Playing(); }, 600));
+    ASSERT_TRUE(RunUntil(
+        *game, [] { return Gameplay::Instance()->Playing(); }, 600));
     // The share is taken at once: from here the zone waits for the stickmen alone.
     Level* lvl = Gameplay::Instance()->Level();
-    const int share = Engine::RoundToInt(Gameplay::CurrentTuning().percentWin * static_cast<float>(lvl->FragmentCount()));
+    const int share =
+        Engine::RoundToInt(Gameplay::CurrentTuning().percentWin * static_cast<float>(lvl->FragmentCount()));
     lvl->SetSuckedFragmentCount(share);
     const int pieces = lvl->FragmentCount();
     // The stickmen wander far apart; the bot goes after each in turn rather than clearing on.
-    ASSERT_TRUE(RunUntil(*game, [&] { return lvl->Stickmans().empty(); }, 60 * 40))
+    ASSERT_TRUE(RunUntil(
+        *game, [&] { return lvl->Stickmans().empty(); }, 60 * 40))
         << lvl->Stickmans().size() << " stickmen left";
-    ASSERT_TRUE(RunUntil(*game, [] { return SessionStats::Instance()->levelsWon == 1; }, 60 * 30));
+    ASSERT_TRUE(RunUntil(
+        *game, [] { return SessionStats::Instance()->levelsWon == 1; }, 60 * 30));
     // The win is written down for the balance simulator (on the bot's next frame): this level, no
     // try lost.
     const std::string record = VornApp::AutoplayRecord::PREFIX;
-    ASSERT_TRUE(RunUntil(*game, [&] { return log.CountContaining(record) > 0; }, 10));
+    ASSERT_TRUE(RunUntil(
+        *game, [&] { return log.CountContaining(record) > 0; }, 10));
     EXPECT_EQ(log.CountContaining(record), 1);
     for (const auto& line : log.Lines())
         if (line.text.find(record) != std::string::npos) {
-            const auto json = nlohmann::json::parse(line.text.substr(std::strlen(VornApp::AutoplayRecord::PREFIX)));
+            const auto json =
+                nlohmann::json::parse(line.text.substr(std::strlen(VornApp::AutoplayRecord::PREFIX)));
             EXPECT_EQ(json["level"], level);
             EXPECT_EQ(json["name"], AssetManager::LevelName(level));
             EXPECT_EQ(json["losses"], 0);
@@ -225,17 +244,21 @@ TEST(Play, WithNoVideoToBeHadTheBotBuysWithCoinsAtOnce) {
                                "rewardedVideo": {"fillRate": 0, "loadDelay": 2, "duration": 15, "retryDelay": 10}})");
     Engine::LogCapture log;
     auto game = StartGame(data.Path(), true);
-    ASSERT_TRUE(RunUntil(*game, [] { return LevelReady() && Gameplay::Instance()->Playing(); }, 600));
+    ASSERT_TRUE(RunUntil(
+        *game, [] { return LevelReady() && Gameplay::Instance()->Playing(); }, 600));
     // Power and range wait for a video, capacity for coins, which there are plenty of.
     Profile* profile = Profile::Instance();
     profile->SetLevelPower(5);
     profile->SetLevelRange(5);
     profile->SetLevelCapacity(6);
     profile->SetCoinAmount(100000);
-    ASSERT_TRUE(RunUntil(*game, [&] { return log.Contains("Autoplay: taps the power card at level 5 (video)"); }, 60 * 30));
+    ASSERT_TRUE(RunUntil(
+        *game, [&] { return log.Contains("Autoplay: taps the power card at level 5 (video)"); }, 60 * 30));
     // The notice says there is no video; the bot takes the capacity with coins within moments,
     // instead of waiting out a video that will not come.
-    EXPECT_TRUE(RunUntil(*game, [&] { return profile->LevelCapacity() == 7; }, 60 * 8)) << profile->LevelCapacity();
+    EXPECT_TRUE(RunUntil(
+        *game, [&] { return profile->LevelCapacity() == 7; }, 60 * 8))
+        << profile->LevelCapacity();
     EXPECT_EQ(log.CountContaining("videos left alone for a while"), 1);
     EXPECT_EQ(profile->LevelPower(), 5);
     EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);

@@ -58,8 +58,10 @@ TEST(PopupScript, SoundTurnedOnStaysOnAfterARestartAndFiveStarsOpenTheStore) {
     EXPECT_EQ(second.Snapshot("rated")["popups"], nlohmann::json::array());
     std::ifstream links(dir.Path() / "data" / "links.jsonl");
     std::vector<std::string> urls;
-    for (std::string line; std::getline(links, line);) urls.push_back(nlohmann::json::parse(line).value("url", ""));
-    EXPECT_EQ(urls, std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.pelvarix.vorn"});
+    for (std::string line; std::getline(links, line);)
+        urls.push_back(nlohmann::json::parse(line).value("url", ""));
+    EXPECT_EQ(urls,
+              std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.pelvarix.vorn"});
     EXPECT_EQ(second.report["errors"], 0);
 }
 

@@ -26,7 +26,8 @@ std::map<std::string, std::string> Contents(const std::filesystem::path& dir) {
 int CatalogueSize() {
     std::ifstream in(std::filesystem::path(VORN_ASSETS_DIR) / "NewLevelList.csv");
     int lines = 0;
-    for (std::string line; std::getline(in, line);) lines += !line.empty();
+    for (std::string line; std::getline(in, line);)
+        lines += !line.empty();
     return lines - 1; // the header
 }
 
@@ -36,14 +37,17 @@ TEST(PreviewsRun, EveryLevelOnceAndTheSheetAndTheProfileUntouched) {
     // A player's data folder, as a first run leaves it.
     std::string output;
     const std::string vorn = std::string(VORN_BIN_DIR) + "/vorn ";
-    ASSERT_EQ(VornTest::RunCommand(vorn + "--headless --frames 30 --fixed-dt 0.0166667 --data-dir '" + data.string() + "'",
+    ASSERT_EQ(VornTest::RunCommand(vorn + "--headless --frames 30 --fixed-dt 0.0166667 --data-dir '" +
+                                       data.string() + "'",
                                    &output),
               0)
         << output;
     const auto before = Contents(data);
     ASSERT_FALSE(before.empty());
 
-    ASSERT_EQ(VornTest::RunCommand(vorn + "--previews '" + out.string() + "' --data-dir '" + data.string() + "'", &output), 0)
+    ASSERT_EQ(VornTest::RunCommand(
+                  vorn + "--previews '" + out.string() + "' --data-dir '" + data.string() + "'", &output),
+              0)
         << output;
     EXPECT_EQ(Contents(data), before) << "the player's data folder is not touched";
 
@@ -57,11 +61,13 @@ TEST(PreviewsRun, EveryLevelOnceAndTheSheetAndTheProfileUntouched) {
         const auto bytes = Bytes(out / "Preview" / name);
         EXPECT_TRUE(Engine::DecodeImage({bytes.begin(), bytes.end()}, w, h, px)) << name;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out / "Preview"), {}), levels) << "one file per level";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out / "Preview"), {}), levels)
+        << "one file per level";
     const auto sheet = Bytes(out / "levels.png");
     ASSERT_TRUE(Engine::DecodeImage({sheet.begin(), sheet.end()}, w, h, px));
     EXPECT_GT(w, 1000);
-    EXPECT_NE(output.find("Contact sheet of " + std::to_string(levels) + " levels"), std::string::npos) << output;
+    EXPECT_NE(output.find("Contact sheet of " + std::to_string(levels) + " levels"), std::string::npos)
+        << output;
 }
 
 } // namespace

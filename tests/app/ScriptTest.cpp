@@ -50,7 +50,8 @@ TEST(Script, HomeScreenSnapshotShopTapAndBack) {
 
     // The tap reached the home screen's SHOP button, which opened the shop over it; the back key
     // went to the topmost screen, the shop, which closed.
-    EXPECT_EQ(run.Snapshot("after-shop")["scenes"], nlohmann::json::array({"Gameplay", "GlobalUI", "Home", "Shop"}));
+    EXPECT_EQ(run.Snapshot("after-shop")["scenes"],
+              nlohmann::json::array({"Gameplay", "GlobalUI", "Home", "Shop"}));
     EXPECT_EQ(run.Snapshot("after-back")["scenes"], nlohmann::json::array({"Gameplay", "GlobalUI", "Home"}));
     EXPECT_EQ(run.LogLines("screen 'Exit'"), 0) << run.log;
     EXPECT_GT(run.Snapshot("after-back")["frame"].get<int>(), run.Snapshot("after-shop")["frame"].get<int>());

@@ -15,8 +15,8 @@ TEST(ShopScript, UnlockRandomBuysASkinEquipsItAndReloadsTheGameplayScreen) {
     const auto doc = dir.Write("save.json", R"({"nCoins":1000,"level":1,"difficulty":0.0,"tutorial":true,
         "characterSkin":"skin_01","characterSkins":["skin_01"],"highscores":[],"round":0,"bonusPlayed":false,
         "userName":"","levelPower":1,"levelRange":1,"levelCapacity":1})");
-    ASSERT_EQ(VornTest::RunCommand(std::string(VORN_BIN_DIR) + "/vorn-tool save-encrypt '" + doc.string() + "' '" +
-                                   (data / "save.dat").string() + "'"),
+    ASSERT_EQ(VornTest::RunCommand(std::string(VORN_BIN_DIR) + "/vorn-tool save-encrypt '" + doc.string() +
+                                   "' '" + (data / "save.dat").string() + "'"),
               0);
     auto run = VornTest::RunScript(VornTest::ScriptFile("shop.json"), dir.Path(), {.dataDir = data});
     ASSERT_EQ(run.exitCode, 0) << run.log;

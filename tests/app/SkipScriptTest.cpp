@@ -32,8 +32,8 @@ TEST(Script, AWatchedSkipPlaysTheNextLevel) {
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ((*caption)["text"], "LEVEL 2");
     const auto events = LevelAndVideoEvents(dir.Path() / "data");
-    const std::vector<std::string> expected{"level_1_start", "level_1_skip", "ad_rw_clicked", "ad_rw_shown",
-                                            "ad_rw_watched", "level_2_start"};
+    const std::vector<std::string> expected{"level_1_start", "level_1_skip",  "ad_rw_clicked",
+                                            "ad_rw_shown",   "ad_rw_watched", "level_2_start"};
     EXPECT_EQ(events, expected);
 }
 

@@ -62,7 +62,8 @@ TEST(UpgradeScript, TwoPowerPurchasesFromFourHundredCoinsAndTheScreenClosesOffTh
 
     // Off the pad the screen is gone; the purchases stay.
     const auto& left = run.Snapshot("left");
-    for (const auto& scene : left["scenes"]) EXPECT_NE(scene, "Upgrade");
+    for (const auto& scene : left["scenes"])
+        EXPECT_NE(scene, "Upgrade");
     EXPECT_EQ(CountUi(left, "Upgrade/"), 0);
     EXPECT_EQ(left["profile"]["coins"], 70);
     EXPECT_EQ(run.report["levelPower"], 3);

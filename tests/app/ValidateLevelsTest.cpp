@@ -20,11 +20,13 @@ const std::string TOOL = std::string(VORN_BIN_DIR) + "/vorn-tool validate-levels
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
-const std::string BOARD = R"({"name": "Board", "components": [{"type": "LevelBoard", "width": 8, "depth": 8}]})";
+const std::string BOARD =
+    R"({"name": "Board", "components": [{"type": "LevelBoard", "width": 8, "depth": 8}]})";
 
 /// A level root with a ground board and the given children (JSON text of the "children" list's
 /// items); `board` false leaves the board out.
@@ -75,12 +77,15 @@ TEST(ValidateLevels, EachFaultyEntryIsOneLineNamingTheLevel) {
                                                                              {"type": "NextLevel"}]})"),
          "has no trigger collider"},
         {"TwoNext", LevelWith(SELL + "," + NEXT + "," + NEXT), "2 next-level markers"},
-        {"BadLayout", LevelWith(SELL + "," + NEXT + R"(, {"name": "Odd", "components": [{"type": "NoSuchThing"}]})"),
+        {"BadLayout",
+         LevelWith(SELL + "," + NEXT + R"(, {"name": "Odd", "components": [{"type": "NoSuchThing"}]})"),
          "unknown component 'NoSuchThing'"},
-        {"NoLevelOnRoot", R"({"nodes": [{"name": "Bare", "children": [)" + BOARD + "," + SELL + "," + NEXT + "]}]}",
+        {"NoLevelOnRoot",
+         R"({"nodes": [{"name": "Bare", "children": [)" + BOARD + "," + SELL + "," + NEXT + "]}]}",
          "no Level on the template's root"},
         {"NoBoard", LevelWith(SELL + "," + NEXT, false), "no ground board"},
-        {"UnknownInclude", LevelWith(SELL + "," + NEXT + R"(, {"template": "Templates/NoSuchKit", "name": "Kit"})"),
+        {"UnknownInclude",
+         LevelWith(SELL + "," + NEXT + R"(, {"template": "Templates/NoSuchKit", "name": "Kit"})"),
          "Templates/NoSuchKit"},
     };
     dir.Write("assets/Levels/KitForTest.json",
@@ -88,12 +93,14 @@ TEST(ValidateLevels, EachFaultyEntryIsOneLineNamingTheLevel) {
     std::string csv = "Id,Level\n";
     for (size_t i = 0; i < cases.size(); ++i) {
         csv += std::to_string(i + 1) + "," + cases[i].name + "\n";
-        if (!cases[i].level.empty()) dir.Write(std::string("assets/Levels/") + cases[i].name + ".json", cases[i].level);
+        if (!cases[i].level.empty())
+            dir.Write(std::string("assets/Levels/") + cases[i].name + ".json", cases[i].level);
     }
     const fs::path catalogue = dir.Write("catalogue.csv", csv);
 
     std::string out;
-    const int code = RunCommand(TOOL + " --assets '" + assets.string() + "' --catalogue '" + catalogue.string() + "'", &out);
+    const int code = RunCommand(
+        TOOL + " --assets '" + assets.string() + "' --catalogue '" + catalogue.string() + "'", &out);
     EXPECT_EQ(code, 1) << out;
     const auto lines = Lines(out);
     int faulty = 0;
@@ -113,8 +120,8 @@ TEST(ValidateLevels, EachFaultyEntryIsOneLineNamingTheLevel) {
         EXPECT_NE(mine[0].find(c.problem), std::string::npos) << mine[0];
     }
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "validate-levels: " + std::to_string(faulty) + " problems in " + std::to_string(faulty) +
-                                " of " + std::to_string(cases.size()) + " levels")
+    EXPECT_EQ(lines.back(), "validate-levels: " + std::to_string(faulty) + " problems in " +
+                                std::to_string(faulty) + " of " + std::to_string(cases.size()) + " levels")
         << out;
 }
 

@@ -17,11 +17,13 @@ void ExpectClosedSolidOfCells(const Grid& g, const Box& b, const ColliderMesh& m
     ASSERT_EQ(m.indices.size() % 3, 0u);
     std::map<std::pair<int32_t, int32_t>, int> edges;
     for (size_t t = 0; t < m.indices.size(); t += 3) {
-        for (int k = 0; k < 3; ++k) ++edges[{m.indices[t + k], m.indices[t + (k + 1) % 3]}];
+        for (int k = 0; k < 3; ++k)
+            ++edges[{m.indices[t + k], m.indices[t + (k + 1) % 3]}];
     }
     for (const auto& [edge, count] : edges) {
         ASSERT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second << " used twice in one direction";
-        ASSERT_EQ(edges.count({edge.second, edge.first}), 1u) << "open edge " << edge.first << "-" << edge.second;
+        ASSERT_EQ(edges.count({edge.second, edge.first}), 1u)
+            << "open edge " << edge.first << "-" << edge.second;
     }
     EXPECT_NEAR(SignedVolume(m.positions, m.indices), FilledIn(g, b), 1e-3);
     const double ox = (b.xm + b.xM + 1) / 2.0, oz = (b.zm + b.zM + 1) / 2.0;

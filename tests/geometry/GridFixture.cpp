@@ -13,7 +13,8 @@ void Grid::Noise(const Box& b, uint32_t seed, int percent, int colours) {
                 s ^= s << 13;
                 s ^= s >> 17;
                 s ^= s << 5;
-                if (static_cast<int>(s % 100) < percent) Set(x, y, z, static_cast<uint8_t>(1 + (s >> 8) % colours));
+                if (static_cast<int>(s % 100) < percent)
+                    Set(x, y, z, static_cast<uint8_t>(1 + (s >> 8) % colours));
             }
 }
 
@@ -46,16 +47,25 @@ ColliderMesh Collider(const Grid& g, const Box& b) {
 }
 
 namespace {
-Vec3 At(const std::vector<float>& p, int32_t i) { return {p[3 * i], p[3 * i + 1], p[3 * i + 2]}; }
-Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 At(const std::vector<float>& p, int32_t i) {
+    return {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+}
+Vec3 Sub(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 } // namespace
 
 double SignedVolume(const std::vector<float>& positions, const std::vector<int32_t>& indices) {
     double v = 0;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        v += Dot(At(positions, indices[t]), Cross(At(positions, indices[t + 1]), At(positions, indices[t + 2])));
+        v += Dot(At(positions, indices[t]),
+                 Cross(At(positions, indices[t + 1]), At(positions, indices[t + 2])));
     }
     return v / 6;
 }
@@ -89,7 +99,8 @@ int FilledIn(const Grid& g, const Box& b) {
     int n = 0;
     for (int z = b.zm; z <= b.zM; ++z)
         for (int y = b.ym; y <= b.yM; ++y)
-            for (int x = b.xm; x <= b.xM; ++x) n += g.At(x, y, z) != 0;
+            for (int x = b.xm; x <= b.xM; ++x)
+                n += g.At(x, y, z) != 0;
     return n;
 }
 

@@ -28,11 +28,13 @@ struct Grid {
     void Fill(const Box& b, uint8_t c) {
         for (int z = b.zm; z <= b.zM; ++z)
             for (int y = b.ym; y <= b.yM; ++y)
-                for (int x = b.xm; x <= b.xM; ++x) Set(x, y, z, c);
+                for (int x = b.xm; x <= b.xM; ++x)
+                    Set(x, y, z, c);
     }
     int Filled() const {
         int n = 0;
-        for (uint8_t c : cells) n += c != 0;
+        for (uint8_t c : cells)
+            n += c != 0;
         return n;
     }
     /// A deterministic blob of several colours (xorshift noise), inside the box.

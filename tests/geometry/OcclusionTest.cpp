@@ -40,7 +40,8 @@ Grid Reference(const Grid& g, const Box& b) {
             for (int x = 1; x < w - 1; ++x) {
                 if (open(x, y, z)) continue;
                 bool seen = false;
-                for (const auto& s : D) seen = seen || at(x + s[0], y + s[1], z + s[2]);
+                for (const auto& s : D)
+                    seen = seen || at(x + s[0], y + s[1], z + s[2]);
                 if (!seen) out.Set(x + b.xm - 1, y + b.ym - 1, z + b.zm - 1, 0);
             }
     return out;
@@ -61,7 +62,8 @@ TEST(RemoveOccluded, SolidCubeKeepsOnlyItsShell) {
     EXPECT_EQ(out.Filled(), 5 * 5 * 5 - 3 * 3 * 3);
     for (int z = 21; z <= 23; ++z)
         for (int y = 4; y <= 6; ++y)
-            for (int x = 11; x <= 13; ++x) EXPECT_EQ(out.At(x, y, z), 0);
+            for (int x = 11; x <= 13; ++x)
+                EXPECT_EQ(out.At(x, y, z), 0);
     EXPECT_EQ(out.At(10, 5, 22), 6); // the shell keeps its colour
 }
 
@@ -81,20 +83,17 @@ TEST(RemoveOccluded, CavityOpenToTheOutsideStaysVisible) {
     g.Fill({2, 4, 2, 4, 2, 4}, 0);
     g.Fill({3, 3, 3, 3, 5, 6}, 0); // a one-cell tunnel from the room out through the +z wall
     const Grid out = Optimized(g, cube);
-    EXPECT_EQ(out.At(1, 3, 3), 2);  // wall of the room
-    EXPECT_EQ(out.At(3, 2, 5), 2);  // wall of the tunnel
-    EXPECT_EQ(out.At(1, 1, 1), 0);  // between the room and the outer shell, seen from nowhere
+    EXPECT_EQ(out.At(1, 3, 3), 2); // wall of the room
+    EXPECT_EQ(out.At(3, 2, 5), 2); // wall of the tunnel
+    EXPECT_EQ(out.At(1, 1, 1), 0); // between the room and the outer shell, seen from nowhere
     EXPECT_EQ(out.cells, Reference(g, cube).cells);
 }
 
 TEST(RemoveOccluded, MatchesAWalkOfTheOpenCells) {
     const NoiseCase cases[] = {
-        {"dense whole grid", 31, 75, WHOLE},
-        {"very dense whole grid", 32, 92, WHOLE},
-        {"sparse whole grid", 33, 40, WHOLE},
-        {"dense sub-box", 34, 85, {5, 40, 0, 30, 17, 63}},
-        {"thin slab", 35, 90, {0, 63, 10, 12, 0, 63}},
-        {"two cells wide", 36, 90, {8, 9, 0, 63, 0, 63}},
+        {"dense whole grid", 31, 75, WHOLE},           {"very dense whole grid", 32, 92, WHOLE},
+        {"sparse whole grid", 33, 40, WHOLE},          {"dense sub-box", 34, 85, {5, 40, 0, 30, 17, 63}},
+        {"thin slab", 35, 90, {0, 63, 10, 12, 0, 63}}, {"two cells wide", 36, 90, {8, 9, 0, 63, 0, 63}},
     };
     for (const auto& c : cases) {
         Grid g;
@@ -102,7 +101,8 @@ TEST(RemoveOccluded, MatchesAWalkOfTheOpenCells) {
         const Grid out = Optimized(g, c.box);
         EXPECT_EQ(out.cells, Reference(g, c.box).cells) << c.name;
         for (size_t i = 0; i < g.cells.size(); ++i) {
-            ASSERT_TRUE(out.cells[i] == g.cells[i] || out.cells[i] == 0) << c.name << ": cell " << i << " recoloured";
+            ASSERT_TRUE(out.cells[i] == g.cells[i] || out.cells[i] == 0)
+                << c.name << ": cell " << i << " recoloured";
         }
     }
 }
@@ -130,6 +130,7 @@ TEST(RemoveOccluded, EmptyOrInvertedBoxChangesNothing) {
     Grid g;
     g.Fill({0, 9, 0, 9, 0, 9}, 1);
     const Box boxes[] = {{63, 0, 63, 0, 63, 0}, {5, 4, 0, 9, 0, 9}, {64, 70, 0, 9, 0, 9}};
-    for (const auto& b : boxes) EXPECT_EQ(Optimized(g, b).cells, g.cells);
+    for (const auto& b : boxes)
+        EXPECT_EQ(Optimized(g, b).cells, g.cells);
     removeOccluded(nullptr, 0, 63, 0, 63, 0, 63);
 }

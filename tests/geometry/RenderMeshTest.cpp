@@ -18,7 +18,9 @@ int Quads(const RenderMesh& m) {
     return m.Vertices() / 4;
 }
 
-int Floor(double v) { return static_cast<int>(std::floor(v)); }
+int Floor(double v) {
+    return static_cast<int>(std::floor(v));
+}
 
 /// Every triangle must be wound outward, carry the outward normal, sit on a face between a filled cell
 /// of the box and an empty (or outside) cell, and carry that cell's colour.
@@ -26,7 +28,8 @@ void ExpectSurfaceOfCells(const Grid& g, const Box& b, const RenderMesh& m) {
     const double ox = (b.xm + b.xM + 1) / 2.0, oz = (b.zm + b.zM + 1) / 2.0;
     for (int t = 0; t < m.Triangles(); ++t) {
         const int32_t i0 = m.indices[3 * t], i1 = m.indices[3 * t + 1], i2 = m.indices[3 * t + 2];
-        ASSERT_TRUE(i0 >= 0 && i1 >= 0 && i2 >= 0 && i0 < m.Vertices() && i1 < m.Vertices() && i2 < m.Vertices());
+        ASSERT_TRUE(i0 >= 0 && i1 >= 0 && i2 >= 0 && i0 < m.Vertices() && i1 < m.Vertices() &&
+                    i2 < m.Vertices());
         const Vec3 a = m.Position(i0), p1 = m.Position(i1), p2 = m.Position(i2);
         const Vec3 e1{p1.x - a.x, p1.y - a.y, p1.z - a.z}, e2{p2.x - a.x, p2.y - a.y, p2.z - a.z};
         const Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
@@ -74,12 +77,29 @@ TEST(RenderMesh, MergesOnlyCoplanarFacesOfOneColour) {
     };
     const Case cases[] = {
         {"one cell", [](Grid& g) { g.Set(3, 4, 5, 9); }, 6},
-        {"row of one colour", [](Grid& g) { g.Fill({0, 63, 2, 2, 9, 9}, 4); }, 6},
+        {"row of one colour",
+         [](Grid& g) {
+             g.Fill({0, 63, 2, 2, 9, 9}, 4);
+         },
+         6},
         {"two colours side by side", [](Grid& g) { g.Set(0, 0, 0, 1), g.Set(1, 0, 0, 2); }, 10},
-        {"middle of a row in another colour", [](Grid& g) { g.Fill({0, 2, 0, 0, 0, 0}, 1), g.Set(1, 0, 0, 2); }, 14},
-        {"2x2 checker", [](Grid& g) { g.Set(0, 0, 0, 1), g.Set(1, 0, 0, 2), g.Set(0, 0, 1, 2), g.Set(1, 0, 1, 1); }, 16},
-        {"L of one colour", [](Grid& g) { g.Fill({0, 3, 0, 0, 0, 0}, 5), g.Fill({0, 0, 0, 0, 0, 3}, 5); }, 10},
-        {"two cubes apart", [](Grid& g) { g.Fill({0, 1, 0, 1, 0, 1}, 3), g.Fill({5, 6, 0, 1, 0, 1}, 3); }, 12},
+        {"middle of a row in another colour",
+         [](Grid& g) {
+             g.Fill({0, 2, 0, 0, 0, 0}, 1), g.Set(1, 0, 0, 2);
+         },
+         14},
+        {"2x2 checker",
+         [](Grid& g) { g.Set(0, 0, 0, 1), g.Set(1, 0, 0, 2), g.Set(0, 0, 1, 2), g.Set(1, 0, 1, 1); }, 16},
+        {"L of one colour",
+         [](Grid& g) {
+             g.Fill({0, 3, 0, 0, 0, 0}, 5), g.Fill({0, 0, 0, 0, 0, 3}, 5);
+         },
+         10},
+        {"two cubes apart",
+         [](Grid& g) {
+             g.Fill({0, 1, 0, 1, 0, 1}, 3), g.Fill({5, 6, 0, 1, 0, 1}, 3);
+         },
+         12},
     };
     for (const auto& c : cases) {
         Grid g;
@@ -139,7 +159,7 @@ TEST(RenderMesh, PositionsAreMeasuredFromTheFootprintMiddleAndTheFloor) {
     const Case cases[] = {
         {{0, 2, 0, 0, 0, 2}, {-1.5f, 1.5f}, {0, 1}, {-1.5f, 1.5f}},       // odd widths
         {{0, 3, 0, 1, 0, 1}, {-2, 2}, {0, 2}, {-1, 1}},                   // even widths
-        {{5, 7, 10, 12, 10, 13}, {-1.5f, 1.5f}, {10, 13}, {-2, 2}},      // away from the origin
+        {{5, 7, 10, 12, 10, 13}, {-1.5f, 1.5f}, {10, 13}, {-2, 2}},       // away from the origin
         {{63, 63, 63, 63, 0, 0}, {-0.5f, 0.5f}, {63, 64}, {-0.5f, 0.5f}}, // one cell, top of the grid
         {{0, 63, 0, 63, 0, 63}, {-32, 32}, {0, 64}, {-32, 32}},
     };

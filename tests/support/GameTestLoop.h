@@ -56,9 +56,7 @@ public:
         Platform::CompleteLocalServices(*s, [] { return Engine::Time::RealtimeSinceStartup(); });
         Platform::Services::Install(std::move(s));
     }
-    ~GameTestLoop() {
-        loop_.loop.Shutdown();
-    }
+    ~GameTestLoop() { loop_.loop.Shutdown(); }
 
     static Platform::LocalAnalyticsBackend::Options FastAnalytics() {
         Platform::LocalAnalyticsBackend::Options o;

@@ -8,7 +8,8 @@ namespace VornTest {
 
 TempDir::TempDir() {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("vorn-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ =
+        std::filesystem::temp_directory_path() / ("vorn-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 
@@ -28,7 +29,8 @@ int RunCommand(const std::string& command, std::string* output) {
     TempDir scratch;
     auto out = scratch.Path() / "output.txt";
     // The programs run here open GL: Mesa's small leaks at exit are not ours (sanitizer builds).
-    int status = std::system(("ASAN_OPTIONS=detect_leaks=0 " + command + " > '" + out.string() + "' 2>&1").c_str());
+    int status =
+        std::system(("ASAN_OPTIONS=detect_leaks=0 " + command + " > '" + out.string() + "' 2>&1").c_str());
     if (output) {
         std::ifstream in(out);
         std::stringstream ss;

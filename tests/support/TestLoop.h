@@ -1,5 +1,6 @@
 // A main loop for tests: fixed frame time, deterministic scene loads, the core engine systems and
-// the service stand-ins' frame step (as the game schedules them), the console log silenced (a LogCapture records lines instead).
+// the service stand-ins' frame step (as the game schedules them), the console log silenced (a LogCapture
+// records lines instead).
 #pragma once
 
 #include "engine/core/Log.h"
@@ -23,7 +24,8 @@ public:
         loop.AddSystem(std::make_unique<Platform::ServiceTicks>());
     }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) loop.Frame();
+        for (int i = 0; i < frames; ++i)
+            loop.Frame();
     }
     Engine::World& World() { return loop.GetWorld(); }
 

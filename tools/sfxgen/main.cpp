@@ -85,7 +85,8 @@ void Rush(Samples& out, double start, double length, double f0, double f1, doubl
         double high = noise.Next() - low - q * band;
         band += f * high;
         low += f * band;
-        double env = k < peakAt ? std::sin(1.5707963 * k / peakAt) : std::exp(-4.5 * (k - peakAt) / (1 - peakAt));
+        double env =
+            k < peakAt ? std::sin(1.5707963 * k / peakAt) : std::exp(-4.5 * (k - peakAt) / (1 - peakAt));
         out[first + i] += gain * env * band;
     }
 }
@@ -101,10 +102,10 @@ Samples Whoosh(double pitch) {
 Samples Sell() {
     Samples s;
     Swish(s, 0.00, 0.035, 0.7, 0.6);
-    Tone(s, 0.02, 0.10, 1568, 1568, 0.35, 14);  // G6
-    Tone(s, 0.08, 0.42, 2093, 2093, 0.45, 7);   // C7
-    Tone(s, 0.08, 0.42, 2637, 2637, 0.25, 8);   // E7 over it: a bell
-    Tone(s, 0.16, 0.05, 3520, 3520, 0.15, 30);  // coins
+    Tone(s, 0.02, 0.10, 1568, 1568, 0.35, 14); // G6
+    Tone(s, 0.08, 0.42, 2093, 2093, 0.45, 7);  // C7
+    Tone(s, 0.08, 0.42, 2637, 2637, 0.25, 8);  // E7 over it: a bell
+    Tone(s, 0.16, 0.05, 3520, 3520, 0.15, 30); // coins
     Tone(s, 0.21, 0.05, 3136, 3136, 0.12, 30);
     return s;
 }

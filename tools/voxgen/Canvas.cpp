@@ -28,7 +28,8 @@ uint8_t Canvas::Get(int x, int y, int z) const {
 void Canvas::Box(int x0, int x1, int y0, int y1, int z0, int z1, uint8_t c) {
     for (int z = z0; z <= z1; ++z)
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) Set(x, y, z, c);
+            for (int x = x0; x <= x1; ++x)
+                Set(x, y, z, c);
 }
 
 void Canvas::Ellipsoid(double cx, double cy, double cz, double rx, double ry, double rz, uint8_t c) {
@@ -45,7 +46,8 @@ void Canvas::Cylinder(double cx, double cz, double radius, int y0, int y1, uint8
         for (int x = 0; x < SIZE; ++x) {
             const double dx = x + 0.5 - cx, dz = z + 0.5 - cz;
             if (dx * dx + dz * dz <= radius * radius) {
-                for (int y = y0; y <= y1; ++y) Set(x, y, z, c);
+                for (int y = y0; y <= y1; ++y)
+                    Set(x, y, z, c);
             }
         }
 }

@@ -22,22 +22,27 @@ Canvas House() {
     m.Box(X0, X1, 0, 0, Z0, Z1, stone);
     m.Box(X0, X1, 1, TOP, Z0, Z1, wall);
     m.Box(X0 + 1, X1 - 1, 1, TOP, Z0 + 1, Z1 - 1, 0);
-    m.Recolour([&](int x, int y, int z, uint8_t c) { return c == wall && Noise(x, y, z, 1) < 0.3 ? wallShade : 0; });
+    m.Recolour(
+        [&](int x, int y, int z, uint8_t c) { return c == wall && Noise(x, y, z, 1) < 0.3 ? wallShade : 0; });
     for (int x : {X0, X1})
-        for (int z : {Z0, Z1}) m.Box(x, x, 1, TOP, z, z, beam);
-    for (int z : {Z0, Z1}) m.Box(X0, X1, TOP, TOP, z, z, beam);
-    for (int x : {X0, X1}) m.Box(x, x, TOP, TOP, Z0, Z1, beam);
+        for (int z : {Z0, Z1})
+            m.Box(x, x, 1, TOP, z, z, beam);
+    for (int z : {Z0, Z1})
+        m.Box(X0, X1, TOP, TOP, z, z, beam);
+    for (int x : {X0, X1})
+        m.Box(x, x, TOP, TOP, Z0, Z1, beam);
 
     auto window = [&](int x0, int x1, int z0, int z1) { // one of x or z ranges is a single wall plane
         m.Box(x0, x1, 3, 7, z0, z1, frame);
-        m.Box(x0 == x1 ? x0 : x0 + 1, x0 == x1 ? x1 : x1 - 1, 4, 6, z0 == z1 ? z0 : z0 + 1, z0 == z1 ? z1 : z1 - 1,
-              glass);
+        m.Box(x0 == x1 ? x0 : x0 + 1, x0 == x1 ? x1 : x1 - 1, 4, 6, z0 == z1 ? z0 : z0 + 1,
+              z0 == z1 ? z1 : z1 - 1, glass);
     };
     for (int z : {Z0, Z1}) {
         window(3, 7, z, z);
         window(16, 20, z, z);
     }
-    for (int x : {X0, X1}) window(x, x, 7, 12);
+    for (int x : {X0, X1})
+        window(x, x, 7, 12);
     m.Box(10, 13, 1, 7, Z0, Z0, door);
     m.Set(12, 4, Z0, knob);
     m.Box(9, 14, 0, 0, 0, 0, step);
@@ -51,7 +56,8 @@ Canvas House() {
             if (z >= front && z <= back) m.Box(X0 - 1, X1 + 1, y, y, z, z, tile);
         }
         if (front + 2 <= back - 2) {
-            for (int x : {X0, X1}) m.Box(x, x, y, y, front + 2, back - 2, wall);
+            for (int x : {X0, X1})
+                m.Box(x, x, y, y, front + 2, back - 2, wall);
         }
     }
     m.Box(17, 18, TOP + 1, 22, 5, 6, brick);
@@ -76,8 +82,10 @@ Canvas Tree() {
         return n < 0.3 ? leafDeep : (n > 0.8 ? leafLight : 0);
     });
     m.Box(6, 7, 0, 11, 6, 7, bark);
-    for (const auto& r : {std::array{5, 6}, std::array{8, 7}, std::array{6, 5}, std::array{7, 8}}) m.Set(r[0], 0, r[1], barkDark);
-    m.Recolour([&](int x, int y, int z, uint8_t c) { return c == bark && Noise(x, y, z, 3) < 0.35 ? barkDark : 0; });
+    for (const auto& r : {std::array{5, 6}, std::array{8, 7}, std::array{6, 5}, std::array{7, 8}})
+        m.Set(r[0], 0, r[1], barkDark);
+    m.Recolour(
+        [&](int x, int y, int z, uint8_t c) { return c == bark && Noise(x, y, z, 3) < 0.35 ? barkDark : 0; });
     return m;
 }
 
@@ -121,8 +129,10 @@ Canvas Car() {
     m.Box(1, 8, 1, 1, 0, 0, bumper);
     m.Box(1, 8, 1, 1, 17, 17, bumper);
     m.Box(3, 6, 2, 2, 17, 17, grille);
-    for (int x : {1, 2, 7, 8}) m.Set(x, 2, 17, headlight);
-    for (int x : {1, 8}) m.Set(x, 2, 0, taillight);
+    for (int x : {1, 2, 7, 8})
+        m.Set(x, 2, 17, headlight);
+    for (int x : {1, 8})
+        m.Set(x, 2, 0, taillight);
     return m;
 }
 
@@ -152,7 +162,8 @@ Canvas Rock() {
     for (int z = 0; z < 10; ++z)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 12; ++x) {
-                const double dx = (x + 0.5 - 6.0) / 6.0, dy = (y + 0.5 - 1.0) / 6.5, dz = (z + 0.5 - 5.0) / 5.0;
+                const double dx = (x + 0.5 - 6.0) / 6.0, dy = (y + 0.5 - 1.0) / 6.5,
+                             dz = (z + 0.5 - 5.0) / 5.0;
                 const double d = dx * dx + dy * dy + dz * dz;
                 if (d <= 0.92 + 0.22 * Noise(x / 2, y / 2, z / 2, 4)) m.Set(x, y, z, grey);
             }
@@ -221,14 +232,17 @@ Canvas Pickup() {
     m.Box(1, 8, 4, 7, 11, 16, paint);
     m.Box(2, 7, 5, 6, 16, 16, glass);
     m.Box(2, 7, 5, 6, 11, 11, glass);
-    for (int x : {1, 8}) m.Box(x, x, 5, 6, 12, 15, glass);
+    for (int x : {1, 8})
+        m.Box(x, x, 5, 6, 12, 15, glass);
     m.Box(1, 8, 7, 7, 11, 16, paintDark);
     m.Box(1, 8, 4, 4, 17, 20, paint);
     m.Box(1, 8, 1, 1, 20, 20, bumper);
     m.Box(1, 8, 1, 1, 0, 0, bumper);
     m.Box(3, 6, 2, 3, 20, 20, grille);
-    for (int x : {1, 2, 7, 8}) m.Set(x, 3, 20, headlight);
-    for (int x : {1, 8}) m.Box(x, x, 2, 3, 0, 0, taillight);
+    for (int x : {1, 2, 7, 8})
+        m.Set(x, 3, 20, headlight);
+    for (int x : {1, 8})
+        m.Box(x, x, 2, 3, 0, 0, taillight);
     return m;
 }
 
@@ -242,16 +256,19 @@ Canvas MagnetTruck() {
     // A flatbed (z 0..16) behind a cab-over (z 17..22) carrying a crane with a horseshoe magnet.
     m.Box(1, 8, 1, 2, 0, 22, frame);
     m.Box(0, 9, 3, 3, 0, 16, deck);
-    for (int z = 1; z <= 15; z += 3) m.Box(0, 9, 3, 3, z, z, frame);
+    for (int z = 1; z <= 15; z += 3)
+        m.Box(0, 9, 3, 3, z, z, frame);
     Wheels(m, 9, {2, 8}, tyre, hub);
     m.Box(0, 9, 1, 3, 17, 22, cab);
     Wheels(m, 9, {18}, tyre, hub);
     m.Box(1, 8, 4, 8, 17, 22, cab);
     m.Box(2, 7, 6, 7, 22, 22, glass);
-    for (int x : {1, 8}) m.Box(x, x, 6, 7, 19, 21, glass);
+    for (int x : {1, 8})
+        m.Box(x, x, 6, 7, 19, 21, glass);
     m.Box(1, 8, 8, 8, 17, 22, cabDark);
     m.Box(1, 8, 4, 4, 22, 22, stripe);
-    for (int x : {1, 2, 7, 8}) m.Set(x, 3, 22, headlight);
+    for (int x : {1, 2, 7, 8})
+        m.Set(x, 3, 22, headlight);
     // Crane: a post at the front of the bed and a boom back over it, a cable down to the magnet.
     m.Box(4, 5, 4, 14, 14, 15, steel);
     m.Box(4, 5, 14, 15, 5, 15, cabDark);
@@ -314,7 +331,8 @@ Canvas SellMachine() {
     // Conveyor exit: a dark mouth low on the front and a belt on legs coming out of it.
     m.Box(6, 13, 2, 6, Z0, Z0, inside);
     m.Box(6, 13, 3, 3, 0, Z0, belt);
-    for (int z = 0; z < Z0; z += 2) m.Box(6, 13, 3, 3, z, z, roller);
+    for (int z = 0; z < Z0; z += 2)
+        m.Box(6, 13, 3, 3, z, z, roller);
     for (int x : {5, 14}) {
         m.Box(x, x, 3, 4, 0, Z0 - 1, steel);
         m.Box(x, x, 1, 2, 1, 1, steel);
@@ -352,8 +370,10 @@ Canvas Bench() {
         m.Box(x, x, 2, 2, 0, 3, iron);
         m.Box(x, x, 3, 8, 4, 4, iron);
     }
-    for (int z = 0; z <= 3; ++z) m.Box(0, 13, 3, 3, z, z, z % 2 == 0 ? slatA : slatB);
-    for (int y : {5, 7}) m.Box(0, 13, y, y, 4, 4, y == 5 ? slatA : slatB);
+    for (int z = 0; z <= 3; ++z)
+        m.Box(0, 13, 3, 3, z, z, z % 2 == 0 ? slatA : slatB);
+    for (int y : {5, 7})
+        m.Box(0, 13, y, y, 4, 4, y == 5 ? slatA : slatB);
     return m;
 }
 
@@ -427,7 +447,9 @@ Canvas SmallHouse() {
     m.Box(X0, X1, 0, 0, Z0, Z1, stone);
     m.Box(X0, X1, 1, TOP, Z0, Z1, wall);
     m.Box(X0 + 1, X1 - 1, 1, TOP, Z0 + 1, Z1 - 1, 0);
-    m.Recolour([&](int x, int y, int z, uint8_t c) { return c == wall && Noise(x, y, z, 8) < 0.25 ? wallShade : 0; });
+    m.Recolour([&](int x, int y, int z, uint8_t c) {
+        return c == wall && Noise(x, y, z, 8) < 0.25 ? wallShade : 0;
+    });
     m.Box(X0, X1, TOP, TOP, Z0, Z1, trim);
     m.Box(X0 + 1, X1 - 1, TOP, TOP, Z0 + 1, Z1 - 1, 0);
     m.Box(6, 8, 1, 5, Z0, Z0, door);
@@ -473,7 +495,8 @@ std::vector<Canvas> AllModels() {
     models.push_back(Bush());
     models.push_back(TrafficCone());
     models.push_back(SmallHouse());
-    for (auto& m : ThemeModels()) models.push_back(std::move(m));
+    for (auto& m : ThemeModels())
+        models.push_back(std::move(m));
     return models;
 }
 

@@ -32,7 +32,8 @@ Canvas Barn() {
         const int y = TOP + 1 + k, in = profile[k];
         const int xa = X0 - 1 + in, xb = X1 + 1 - in;
         if (xa > xb) break;
-        for (int x : {xa, xa + 1, xb - 1, xb}) m.Box(x, x, y, y, Z0 - 1, Z1 + 1, k % 2 ? roofDark : roof);
+        for (int x : {xa, xa + 1, xb - 1, xb})
+            m.Box(x, x, y, y, Z0 - 1, Z1 + 1, k % 2 ? roofDark : roof);
         if (k + 1 < 8) m.Box(xa + 1, xb - 1, y, y, Z0 + 1, Z1 - 1, 0);
         for (int z : {Z0, Z1})
             if (xa + 2 <= xb - 2) m.Box(xa + 2, xb - 2, y, y, z, z, red);
@@ -41,14 +42,16 @@ Canvas Barn() {
     // The big front door with its white X, and the hay loft above it.
     m.Box(6, 14, 0, 8, Z0, Z0, door);
     m.Box(5, 15, 9, 9, Z0, Z0, trim);
-    for (int x : {5, 15}) m.Box(x, x, 0, 9, Z0, Z0, trim);
+    for (int x : {5, 15})
+        m.Box(x, x, 0, 9, Z0, Z0, trim);
     for (int k = 0; k <= 8; ++k) {
         m.Set(6 + k, k, Z0, trim);
         m.Set(14 - k, k, Z0, trim);
     }
     m.Box(8, 12, 13, 16, Z0 + 2, Z0 + 2, trim);
     m.Box(9, 11, 14, 15, Z0 + 2, Z0 + 2, hay);
-    for (int x : {0, 20}) m.Box(x, x, 0, TOP, Z0, Z1, trim);
+    for (int x : {0, 20})
+        m.Box(x, x, 0, TOP, Z0, Z1, trim);
     return m;
 }
 
@@ -68,10 +71,12 @@ Canvas Silo() {
         return static_cast<int>(a / (2 * std::numbers::pi / 16)) % 2 ? metalDark : 0;
     });
     // A blue dome on top, then a ladder up the front.
-    for (int k = 0; k < 5; ++k) m.Cylinder(C, C + 1, 5.4 * std::sqrt(1.0 - (k / 5.0) * (k / 5.0)), H + k, H + k, dome);
+    for (int k = 0; k < 5; ++k)
+        m.Cylinder(C, C + 1, 5.4 * std::sqrt(1.0 - (k / 5.0) * (k / 5.0)), H + k, H + k, dome);
     m.Box(4, 4, 0, H, 0, 0, ladder);
     m.Box(6, 6, 0, H, 0, 0, ladder);
-    for (int y = 1; y < H; y += 2) m.Set(5, y, 0, ladder);
+    for (int y = 1; y < H; y += 2)
+        m.Set(5, y, 0, ladder);
     return m;
 }
 
@@ -87,8 +92,11 @@ Canvas Windmill() {
         m.Cylinder(C, C + 1, r, y, y, wall);
         m.Cylinder(C, C + 1, r - 1.2, y, y, 0);
     }
-    m.Recolour([&](int x, int y, int z, uint8_t c) { return c == wall && Noise(x, y, z, 21) < 0.3 ? wallShade : 0; });
-    for (int k = 0; k < 6; ++k) m.Cylinder(C, C + 1, 3.6 - k * 0.65, 24 + k, 24 + k, cap);
+    m.Recolour([&](int x, int y, int z, uint8_t c) {
+        return c == wall && Noise(x, y, z, 21) < 0.3 ? wallShade : 0;
+    });
+    for (int k = 0; k < 6; ++k)
+        m.Cylinder(C, C + 1, 3.6 - k * 0.65, 24 + k, 24 + k, cap);
     m.Box(7, 10, 0, 5, 3, 3, door);
     m.Box(7, 10, 0, 5, 4, 4, 0);
     // Four sails in the front plane, on a hub at the top of the tower.
@@ -129,8 +137,8 @@ Canvas Cow() {
     m.Set(2, 9, 1, black), m.Set(5, 9, 1, black);
     m.Set(1, 9, 2, horn), m.Set(6, 9, 2, horn), m.Set(1, 10, 2, horn), m.Set(6, 10, 2, horn);
     m.Set(2, 8, 0, black), m.Set(5, 8, 0, black); // eyes
-    m.Box(3, 4, 3, 3, 10, 11, pink);               // udder
-    m.Box(3, 4, 6, 8, 15, 15, black);              // tail
+    m.Box(3, 4, 3, 3, 10, 11, pink);              // udder
+    m.Box(3, 4, 6, 8, 15, 15, black);             // tail
     return m;
 }
 
@@ -160,7 +168,8 @@ Canvas Tractor() {
     m.Box(2, 9, 7, 12, 9, 15, glass);
     m.Box(3, 8, 7, 12, 10, 14, 0);
     for (int x : {2, 9})
-        for (int z : {9, 15}) m.Box(x, x, 7, 12, z, z, greenDark);
+        for (int z : {9, 15})
+            m.Box(x, x, 7, 12, z, z, greenDark);
     m.Box(2, 9, 13, 13, 8, 16, green);
     m.Box(6, 6, 6, 10, 3, 3, pipe);
     return m;
@@ -175,7 +184,8 @@ Canvas HayBale() {
             for (int z = 0; z < 8; ++z) {
                 const double dy = y + 0.5 - 4, dz = z + 0.5 - 4;
                 const double d = dy * dy + dz * dz;
-                if (d <= 16.2) m.Set(x, y, z, (x == 0 || x == 7) && static_cast<int>(std::sqrt(d)) % 2 ? hayDark : hay);
+                if (d <= 16.2)
+                    m.Set(x, y, z, (x == 0 || x == 7) && static_cast<int>(std::sqrt(d)) % 2 ? hayDark : hay);
             }
     m.Recolour([&](int x, int, int, uint8_t c) { return c == hay && (x == 2 || x == 5) ? twine : 0; });
     return m;
@@ -219,11 +229,13 @@ Canvas Bus() {
     m.Box(0, 10, 12, 12, 0, 29, yellowDark);
     m.Box(1, 9, 12, 12, 1, 28, yellow);
     for (int z = 2; z < 28; z += 4)
-        for (int x : {0, 10}) m.Box(x, x, 6, 9, z, z + 2, glass);
+        for (int x : {0, 10})
+            m.Box(x, x, 6, 9, z, z + 2, glass);
     m.Box(1, 9, 5, 10, 0, 0, glass);
     m.Box(1, 9, 7, 9, 29, 29, glass);
     m.Box(1, 9, 4, 4, 0, 29, yellowDark);
-    for (int x : {1, 9}) m.Set(x, 3, 0, light), m.Set(x, 3, 29, red);
+    for (int x : {1, 9})
+        m.Set(x, 3, 0, light), m.Set(x, 3, 29, red);
     m.Box(3, 7, 10, 10, 0, 0, black); // route sign
     Wheels(m, 10, {3, 22}, tyre, hub);
     return m;
@@ -251,7 +263,8 @@ Canvas Crane() {
     // A lattice tower: four corner posts joined by cross braces.
     m.Box(0, 5, 0, 1, 0, 5, weight);
     for (int x : {1, 4})
-        for (int z : {1, 4}) m.Box(x, x, 0, H, z, z, yellow);
+        for (int z : {1, 4})
+            m.Box(x, x, 0, H, z, z, yellow);
     for (int y = 2; y < H; y += 3) {
         m.Box(1, 4, y, y, 1, 1, yellowDark), m.Box(1, 4, y, y, 4, 4, yellowDark);
         m.Box(1, 1, y, y, 1, 4, yellowDark), m.Box(4, 4, y, y, 1, 4, yellowDark);
@@ -260,7 +273,8 @@ Canvas Crane() {
     // putting the tower near the low end.
     m.Box(0, 5, H + 1, H + 3, 0, 5, cab);
     m.Box(1, 30, H + 4, H + 4, 2, 3, yellow);
-    for (int x = 2; x < 30; x += 2) m.Set(x, H + 5, 2 + (x / 2) % 2, yellowDark);
+    for (int x = 2; x < 30; x += 2)
+        m.Set(x, H + 5, 2 + (x / 2) % 2, yellowDark);
     m.Box(1, 28, H + 6, H + 6, 2, 3, yellow);
     m.Box(2, 3, H + 5, H + 9, 2, 3, yellow);
     // The hook hanging from the far end.
@@ -283,7 +297,8 @@ Canvas Container() {
         if (z == 0) return door;
         return ((x == 0 || x == X1) ? z : x) % 2 ? ridge : 0;
     });
-    for (int x : {3, 7}) m.Box(x, x, 2, 8, 0, 0, handle);
+    for (int x : {3, 7})
+        m.Box(x, x, 2, 8, 0, 0, handle);
     return m;
 }
 
@@ -310,7 +325,8 @@ Canvas Boat() {
     });
     m.Box(3, 9, 5, 10, 12, 21, cabin);
     m.Box(3, 9, 8, 9, 12, 12, glass);
-    for (int x : {3, 9}) m.Box(x, x, 8, 9, 14, 19, glass);
+    for (int x : {3, 9})
+        m.Box(x, x, 8, 9, 14, 19, glass);
     m.Box(3, 9, 11, 11, 11, 22, stripe);
     m.Box(6, 6, 12, 17, 18, 18, red); // funnel
     return m;
@@ -337,12 +353,14 @@ Canvas PalmTree() {
             m.Set(x, y, z, k % 2 ? leafDark : leaf);
             m.Set(x, y - 1, z, leaf);
             if (k > 1 && k < 7) {
-                m.Set(x + (std::abs(std::sin(a)) > 0.5 ? 1 : 0), y, z + (std::abs(std::sin(a)) > 0.5 ? 0 : 1), leaf);
+                m.Set(x + (std::abs(std::sin(a)) > 0.5 ? 1 : 0), y, z + (std::abs(std::sin(a)) > 0.5 ? 0 : 1),
+                      leaf);
             }
         }
     }
     m.Box(cx - 1, cx + 1, cy - 1, cy + 1, cz - 1, cz + 1, leafDark);
-    m.Set(cx - 1, cy - 2, cz, coconut), m.Set(cx + 1, cy - 2, cz, coconut), m.Set(cx, cy - 2, cz - 1, coconut);
+    m.Set(cx - 1, cy - 2, cz, coconut), m.Set(cx + 1, cy - 2, cz, coconut),
+        m.Set(cx, cy - 2, cz - 1, coconut);
     return m;
 }
 
@@ -352,12 +370,14 @@ Canvas BeachHut() {
     const uint8_t door = m.Colour(0x2F6FA8), stilt = m.Colour(0x9C7A55), deck = m.Colour(0xC9A77C);
     const int X1 = 12, Z1 = 12;
     for (int x : {0, X1})
-        for (int z : {0, Z1}) m.Box(x, x, 0, 2, z, z, stilt);
+        for (int z : {0, Z1})
+            m.Box(x, x, 0, 2, z, z, stilt);
     m.Box(0, X1, 2, 2, 0, Z1, deck);
     Walls(m, 1, X1 - 1, 3, 11, 2, Z1 - 1, blue);
     m.Recolour([&](int x, int, int z, uint8_t c) { return c == blue && ((x + z) / 2) % 2 ? white : 0; });
     m.Box(5, 7, 3, 8, 2, 2, door);
-    for (int k = 0; k < 7; ++k) m.Box(k, X1 - k, 12 + k, 12 + k, 1, Z1, roof);
+    for (int k = 0; k < 7; ++k)
+        m.Box(k, X1 - k, 12 + k, 12 + k, 1, Z1, roof);
     return m;
 }
 
@@ -368,7 +388,9 @@ Canvas Fountain() {
     constexpr double C = 9.5;
     m.Cylinder(C, C, 9.5, 0, 2, stone);
     m.Cylinder(C, C, 8.3, 1, 2, water);
-    m.Recolour([&](int x, int y, int z, uint8_t c) { return c == stone && Noise(x, y, z, 51) < 0.3 ? stoneDark : 0; });
+    m.Recolour([&](int x, int y, int z, uint8_t c) {
+        return c == stone && Noise(x, y, z, 51) < 0.3 ? stoneDark : 0;
+    });
     m.Cylinder(C, C, 1.6, 0, 8, stone);
     m.Cylinder(C, C, 4.2, 8, 8, stone);
     m.Cylinder(C, C, 3.2, 8, 8, water);
@@ -389,10 +411,13 @@ Canvas Playground() {
     m.Box(0, 22, 0, 0, 0, 12, sand);
     // A tower with a roof, a ladder in front and a slide going off to the side.
     for (int x : {2, 8})
-        for (int z : {3, 9}) m.Box(x, x, 1, 14, z, z, blue);
+        for (int z : {3, 9})
+            m.Box(x, x, 1, 14, z, z, blue);
     m.Box(2, 8, 7, 7, 3, 9, yellow);
-    for (int k = 0; k < 4; ++k) m.Box(2 + k, 8 - k, 15 + k, 15 + k, 3 + k, 9 - k, red);
-    for (int y = 1; y < 7; y += 2) m.Box(4, 6, y, y, 2, 2, yellow);
+    for (int k = 0; k < 4; ++k)
+        m.Box(2 + k, 8 - k, 15 + k, 15 + k, 3 + k, 9 - k, red);
+    for (int y = 1; y < 7; y += 2)
+        m.Box(4, 6, y, y, 2, 2, yellow);
     m.Box(4, 4, 1, 7, 2, 2, blue), m.Box(6, 6, 1, 7, 2, 2, blue);
     for (int k = 0; k < 7; ++k) {
         m.Box(9 + k, 9 + k, 6 - k, 6 - k, 5, 7, green);
@@ -404,7 +429,8 @@ Canvas Playground() {
         m.Box(22, 22, 1, 11, z, z, red);
     }
     m.Box(18, 22, 11, 11, 2, 10, red);
-    for (int z : {5, 7}) m.Box(20, 20, 4, 10, z, z, rope);
+    for (int z : {5, 7})
+        m.Box(20, 20, 4, 10, z, z, rope);
     m.Box(19, 21, 3, 3, 4, 8, yellow);
     return m;
 }

@@ -12,11 +12,13 @@ using Bytes = std::vector<uint8_t>;
 
 void Int32(Bytes& to, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        to.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 
 void Id(Bytes& to, const char* id) {
-    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(id[i]));
+    for (int i = 0; i < 4; ++i)
+        to.push_back(static_cast<uint8_t>(id[i]));
 }
 
 /// The count and the records of the filled cells, z, then y, then x.
@@ -28,7 +30,8 @@ Bytes VoxelBlock(const Canvas& model) {
             for (int x = 0; x < Canvas::SIZE; ++x) {
                 const uint8_t c = model.Get(x, y, z);
                 if (c == 0) continue;
-                for (int v : {x, z, y, static_cast<int>(c)}) records.push_back(static_cast<uint8_t>(v));
+                for (int v : {x, z, y, static_cast<int>(c)})
+                    records.push_back(static_cast<uint8_t>(v));
                 ++count;
             }
     Bytes block;
@@ -63,7 +66,8 @@ bool WriteVox(const Canvas& model, const std::string& path) {
                 extent[2] = std::max(extent[2], y + 1);
             }
     Bytes children, size;
-    for (int e : extent) Int32(size, e);
+    for (int e : extent)
+        Int32(size, e);
     Chunk(children, "SIZE", size);
     Chunk(children, "XYZI", VoxelBlock(model));
     const auto palette = model.Palette();

@@ -30,7 +30,8 @@ std::string CheckBuildInput(const NavBuildSettings& s, const std::vector<Vec3>& 
     const size_t used = indices.size() / 3 * 3; // a trailing part of a triangle is ignored
     for (size_t i = 0; i < used; ++i)
         if (indices[i] < 0 || indices[i] >= count)
-            return Str("triangle ", i / 3, " names vertex ", indices[i], " of ", count, " (a broken geometry source)");
+            return Str("triangle ", i / 3, " names vertex ", indices[i], " of ", count,
+                       " (a broken geometry source)");
     return "";
 }
 

@@ -68,7 +68,8 @@ NavBuildResult BuildNavMesh(const NavBuildSettings& s, const std::vector<Vec3>& 
         const Vec3& c = positions[static_cast<size_t>(indices[static_cast<size_t>(3 * t + 2)])];
         Vec3 n = Vec3::Cross(b - a, c - a);
         float len = n.Length();
-        if (len > 1e-12f && std::fabs(n.y) / len >= walkableY) areas[static_cast<size_t>(t)] = RC_WALKABLE_AREA;
+        if (len > 1e-12f && std::fabs(n.y) / len >= walkableY)
+            areas[static_cast<size_t>(t)] = RC_WALKABLE_AREA;
     }
 
     rcConfig cfg{};
@@ -101,7 +102,8 @@ NavBuildResult BuildNavMesh(const NavBuildSettings& s, const std::vector<Vec3>& 
     };
 
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&log, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&log, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("creating the height field");
     if (!rcRasterizeTriangles(&log, verts, nv, indices.data(), areas.data(), nt, *solid, cfg.walkableClimb))
         return fail("rasterising the triangles");
@@ -118,7 +120,8 @@ NavBuildResult BuildNavMesh(const NavBuildSettings& s, const std::vector<Vec3>& 
     if (s.watershed) {
         // Smoother, rounder polygons, at about four times the cost of the sweep below.
         if (!rcBuildDistanceField(&log, *chf)) return fail("building the distance field");
-        if (!rcBuildRegions(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("building regions");
+        if (!rcBuildRegions(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+            return fail("building regions");
     } else if (!rcBuildRegionsMonotone(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         return fail("building regions");
     }
@@ -127,16 +130,20 @@ NavBuildResult BuildNavMesh(const NavBuildSettings& s, const std::vector<Vec3>& 
     if (!contours || !rcBuildContours(&log, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return fail("tracing contours");
     RecastPtr<rcPolyMesh> poly(rcAllocPolyMesh());
-    if (!poly || !rcBuildPolyMesh(&log, *contours, cfg.maxVertsPerPoly, *poly)) return fail("building polygons");
+    if (!poly || !rcBuildPolyMesh(&log, *contours, cfg.maxVertsPerPoly, *poly))
+        return fail("building polygons");
     RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
-    if (!detail || !rcBuildPolyMeshDetail(&log, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+    if (!detail ||
+        !rcBuildPolyMeshDetail(&log, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
         return fail("building the height detail");
     if (poly->npolys == 0) {
-        result.error = "no walkable area is left (the geometry is too steep, too small or too low for the agent)";
+        result.error =
+            "no walkable area is left (the geometry is too steep, too small or too low for the agent)";
         return result;
     }
 
-    for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? WALKABLE_FLAG : 0;
+    for (int i = 0; i < poly->npolys; ++i)
+        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? WALKABLE_FLAG : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = poly->verts;

@@ -140,7 +140,8 @@ NavBuildResult BuildNavMesh(const NavBuildSettings& s, const std::vector<Vec3>& 
     }
     // The port's generator marks walkable triangles by their winding: every triangle is turned to
     // face up first.
-    std::vector<int32_t> upward(indices.begin(), indices.end() - static_cast<std::ptrdiff_t>(indices.size() % 3));
+    std::vector<int32_t> upward(indices.begin(),
+                                indices.end() - static_cast<std::ptrdiff_t>(indices.size() % 3));
     for (size_t t = 0; t + 2 < upward.size(); t += 3) {
         const Vec3& a = positions[static_cast<size_t>(upward[t])];
         const Vec3& b = positions[static_cast<size_t>(upward[t + 1])];
@@ -178,8 +179,9 @@ NavBuildResult BuildNavMesh(const NavBuildSettings& s, const std::vector<Vec3>& 
                             hi.y,
                             hi.z};
     char error[256] = {};
-    const int handle = vorn_nav_build(&positions[0].x, static_cast<int>(positions.size()), upward.data(), static_cast<int>(upward.size()),
-                                      config, error, static_cast<int>(sizeof error));
+    const int handle =
+        vorn_nav_build(&positions[0].x, static_cast<int>(positions.size()), upward.data(),
+                       static_cast<int>(upward.size()), config, error, static_cast<int>(sizeof error));
     if (handle <= 0) {
         result.error = error[0] ? error : "the navigation library gave no reason";
         return result;

@@ -49,18 +49,17 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     bool ok = true;
     // 64 x 64 panel with 24-pixel corners: slice it with a border of 28 on every side.
-    ok = ok && Write(dir + "/ui_rounded.png", 64, [](float x, float y) { return RoundedBox(x, y, 32, 32, 31, 24); });
-    ok = ok && Write(dir + "/ui_circle.png", 128, [](float x, float y) {
-        return std::hypot(x - 64, y - 64) - 62;
-    });
+    ok = ok && Write(dir + "/ui_rounded.png", 64,
+                     [](float x, float y) { return RoundedBox(x, y, 32, 32, 31, 24); });
+    ok = ok &&
+         Write(dir + "/ui_circle.png", 128, [](float x, float y) { return std::hypot(x - 64, y - 64) - 62; });
     // Joystick base: a ring 12 pixels thick.
-    ok = ok && Write(dir + "/ui_ring.png", 256, [](float x, float y) {
-        return std::fabs(std::hypot(x - 128, y - 128) - 120) - 6;
-    });
+    ok = ok && Write(dir + "/ui_ring.png", 256,
+                     [](float x, float y) { return std::fabs(std::hypot(x - 128, y - 128) - 120) - 6; });
     ok = ok && Write(dir + "/ui_check.png", 64, [](float x, float y) {
-        // Image rows are written top to bottom: y grows downwards here.
-        return std::min(Segment(x, y, 12, 34, 26, 48), Segment(x, y, 26, 48, 52, 16)) - 5;
-    });
+             // Image rows are written top to bottom: y grows downwards here.
+             return std::min(Segment(x, y, 12, 34, 26, 48), Segment(x, y, 26, 48, 52, 16)) - 5;
+         });
     if (!ok) {
         std::fprintf(stderr, "vorn_ui_sprites: could not write into %s\n", dir.c_str());
         return 1;

@@ -18,9 +18,13 @@ std::vector<FrameTicker*>& Live() {
 }
 } // namespace
 
-FrameTicker::FrameTicker(std::function<void(double)> tick) : tick_(std::move(tick)) { Live().push_back(this); }
+FrameTicker::FrameTicker(std::function<void(double)> tick) : tick_(std::move(tick)) {
+    Live().push_back(this);
+}
 
-FrameTicker::~FrameTicker() { std::erase(Live(), this); }
+FrameTicker::~FrameTicker() {
+    std::erase(Live(), this);
+}
 
 void FrameTicker::TickAll(double now) {
     // A step may make or destroy a stand-in: walk a copy, and skip the ones gone meanwhile.
@@ -31,6 +35,8 @@ void FrameTicker::TickAll(double now) {
 
 } // namespace detail
 
-void ServiceTicks::BeginFrame() { detail::FrameTicker::TickAll(Engine::Time::RealtimeSinceStartup()); }
+void ServiceTicks::BeginFrame() {
+    detail::FrameTicker::TickAll(Engine::Time::RealtimeSinceStartup());
+}
 
 } // namespace Platform

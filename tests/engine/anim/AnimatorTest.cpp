@@ -27,7 +27,8 @@ public:
         AnimationClip raise;
         raise.name = "Raise";
         raise.length = 2;
-        raise.Track("Torso/Arm", AnimatedProperty::Rotation, {{0, {0, 0, 0}}, {1, {0, 0, 90}}, {2, {0, 0, 0}}});
+        raise.Track("Torso/Arm", AnimatedProperty::Rotation,
+                    {{0, {0, 0, 0}}, {1, {0, 0, 90}}, {2, {0, 0, 0}}});
         set->Add(raise);
         AnimationClip step;
         step.name = "Step";
@@ -135,7 +136,8 @@ TEST(Animator, MissingBoneIsReportedAndTheOthersStillMove) {
 }
 
 TEST(AnimationTrack, SamplesHoldOutsideTheKeysAndBlendBetween) {
-    Engine::AnimationTrack track{"Arm", AnimatedProperty::Position, {{0.5f, {0, 0, 0}}, {1.5f, {2, 4, 0}}, {1.5f, {9, 9, 9}}}};
+    Engine::AnimationTrack track{
+        "Arm", AnimatedProperty::Position, {{0.5f, {0, 0, 0}}, {1.5f, {2, 4, 0}}, {1.5f, {9, 9, 9}}}};
     struct Case {
         float t;
         Vec3 expected;
@@ -190,8 +192,9 @@ TEST(AnimationSet, ParseKeepsGoodClipsAndNamesEveryProblem) {
 
 TEST(AnimationSet, LayoutFieldLoadsTheFileAndAMissingOneIsAnError) {
     TempDir root;
-    root.Write("Animations/Arm.json",
-               R"({ "clips": [ { "name": "Up", "length": 1, "tracks": [ { "path": "Arm", "rotation": [[0, 0, 0, 40]] } ] } ] })");
+    root.Write(
+        "Animations/Arm.json",
+        R"({ "clips": [ { "name": "Up", "length": 1, "tracks": [ { "path": "Arm", "rotation": [[0, 0, 0, 40]] } ] } ] })");
     root.Write("Figure.json", R"({ "nodes": [ { "name": "Figure",
         "components": [ { "type": "Animator", "controller": "Animations/Arm", "defaultState": "Up" } ],
         "children": [ { "name": "Arm" } ] } ] })");

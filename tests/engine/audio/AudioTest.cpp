@@ -62,7 +62,8 @@ TEST(AudioTest, WithoutADeviceEverythingIsSilentAndLoggedOnce) {
         bool open;
         const char* driver;
     };
-    for (const Case& c : {Case{"audio off", false, "dummy"}, Case{"no such driver", true, "no-such-driver"}}) {
+    for (const Case& c :
+         {Case{"audio off", false, "dummy"}, Case{"no such driver", true, "no-such-driver"}}) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, c.driver, SDL_HINT_OVERRIDE);
         LogCapture log;
         VornTest::TestLoop t;

@@ -17,7 +17,9 @@ TEST(VornAssertDeathTest, AFailedConditionStopsTheRunWithWhatToFix) {
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EQ(Checked(3), 3);
-    EXPECT_DEATH(Checked(40), "Assertion failed: layer >= 0 && layer < 32 .*AssertTest.cpp:[0-9]+.*layers are numbered 0..31");
+    EXPECT_DEATH(
+        Checked(40),
+        "Assertion failed: layer >= 0 && layer < 32 .*AssertTest.cpp:[0-9]+.*layers are numbered 0..31");
     // A handle whose target is gone is a programmer's mistake when dereferenced.
     Engine::Handle<Engine::Object> none;
     EXPECT_DEATH((void)none->IsDestroying(), "Handle is none");

@@ -22,11 +22,14 @@ TEST(FrameTimeHistogram, PercentilesAreWithinOnePercentOfExact) {
     std::mt19937 rng(7);
     std::normal_distribution<double> frame(2.4, 0.3);
     std::vector<double> series;
-    for (int i = 0; i < 200000; ++i) series.push_back(std::max(0.05, frame(rng)));
-    for (int i = 0; i < 3000; ++i) series.push_back(16 + i % 40);
+    for (int i = 0; i < 200000; ++i)
+        series.push_back(std::max(0.05, frame(rng)));
+    for (int i = 0; i < 3000; ++i)
+        series.push_back(16 + i % 40);
     series.push_back(850);
     Engine::FrameTimeHistogram h;
-    for (double ms : series) h.Add(ms);
+    for (double ms : series)
+        h.Add(ms);
     EXPECT_EQ(h.Count(), series.size());
     for (double p : {0.5, 0.9, 0.99, 0.999}) {
         const double exact = ExactRank(series, p);
@@ -39,7 +42,8 @@ TEST(FrameTimeHistogram, SmallSeriesAndEdges) {
     Engine::FrameTimeHistogram h;
     EXPECT_EQ(h.Percentile(0.5), 0);
     EXPECT_EQ(h.Max(), 0);
-    for (int i = 1; i <= 100; ++i) h.Add(i);
+    for (int i = 1; i <= 100; ++i)
+        h.Add(i);
     EXPECT_NEAR(h.Percentile(0.5), 50, 0.5);
     EXPECT_NEAR(h.Percentile(0.99), 99, 0.99);
     EXPECT_EQ(h.Max(), 100);
@@ -53,7 +57,8 @@ TEST(FrameTimeHistogram, SmallSeriesAndEdges) {
 TEST(FrameTimeHistogram, MemoryDoesNotGrowWithFrames) {
     static_assert(sizeof(Engine::FrameTimeHistogram) < 16 * 1024, "a few kilobytes whatever the run length");
     Engine::FrameTimeHistogram h;
-    for (int i = 0; i < 1000000; ++i) h.Add(16.6);
+    for (int i = 0; i < 1000000; ++i)
+        h.Add(16.6);
     EXPECT_NEAR(h.Percentile(0.99), 16.6, 0.166);
 }
 

@@ -126,7 +126,8 @@ TEST_F(LifecycleTest, DestroyingDuringWalkIsSafe) {
     // Each probe destroys the next one and creates a new node; the walk must neither crash nor
     // call a destroyed component after the end of the frame.
     std::vector<Handle<Probe>> probes;
-    for (int i = 0; i < 5; ++i) probes.emplace_back(t.World().CreateNode("n" + std::to_string(i))->AddComponent<Probe>());
+    for (int i = 0; i < 5; ++i)
+        probes.emplace_back(t.World().CreateNode("n" + std::to_string(i))->AddComponent<Probe>());
     for (int i = 0; i < 5; ++i) {
         probes[i]->onUpdate = [&, i](Probe&) {
             if (i + 1 < 5 && probes[i + 1]) t.World().Destroy(probes[i + 1]->GetNode());
@@ -135,7 +136,8 @@ TEST_F(LifecycleTest, DestroyingDuringWalkIsSafe) {
     }
     t.Step();
     int alive = 0;
-    for (auto& p : probes) alive += p ? 1 : 0;
+    for (auto& p : probes)
+        alive += p ? 1 : 0;
     EXPECT_EQ(alive, 1) << "destruction is deferred, so every probe still ran and destroyed its successor";
     // Components created during the walk join from the next frame, with their first-frame hook.
     EXPECT_EQ(std::count(events.begin(), events.end(), "s:update"), 0);
@@ -204,19 +206,23 @@ TEST_F(LifecycleTest, FrameHooksAreDeclaredPerType) {
     EXPECT_EQ(Component::FrameHooksOf<PrivateLate>(), Component::kHookLateUpdate);
     EXPECT_EQ(Component::FrameHooksOf<StartOnly>(), Component::kHookStart);
     Plain undeclared;
-    EXPECT_EQ(undeclared.FrameHooks(), Component::kAllFrameHooks) << "a component made elsewhere keeps every hook";
+    EXPECT_EQ(undeclared.FrameHooks(), Component::kAllFrameHooks)
+        << "a component made elsewhere keeps every hook";
 }
 
 TEST_F(LifecycleTest, WalksReachEveryHookAmongHooklessComponents) {
     // Hookless components around and between the hooked ones, some destroyed, must not hide
     // anyone from the walks.
     std::vector<Node*> plain;
-    for (int i = 0; i < 50; ++i) plain.push_back(t.World().CreateNode("plain"));
-    for (Node* n : plain) n->AddComponent<Plain>();
+    for (int i = 0; i < 50; ++i)
+        plain.push_back(t.World().CreateNode("plain"));
+    for (Node* n : plain)
+        n->AddComponent<Plain>();
     auto* child = t.World().CreateNode("child")->AddComponent<ProbeChild>();
     auto* starter = t.World().CreateNode("start")->AddComponent<StartOnly>();
     auto* late = t.World().CreateNode("late")->AddComponent<PrivateLate>();
-    for (int i = 0; i < 50; i += 2) t.World().Destroy(plain[static_cast<size_t>(i)]);
+    for (int i = 0; i < 50; i += 2)
+        t.World().Destroy(plain[static_cast<size_t>(i)]);
     t.Step(3);
     EXPECT_EQ(child->updates, 3);
     EXPECT_GE(child->fixedUpdates, 2);

@@ -46,15 +46,18 @@ TEST(FrameOrder, FixedStepsFollowScaledGameTime) {
     std::vector<std::string> log;
     loop.GetWorld().CreateNode("n")->AddComponent<OrderProbe>(&log);
     loop.Frame();
-    for (int i = 0; i < 50; ++i) loop.Frame();
+    for (int i = 0; i < 50; ++i)
+        loop.Frame();
     EXPECT_EQ(std::count(log.begin(), log.end(), "fixed"), 50) << "one 0.02 s step per 0.02 s frame";
     log.clear();
     Time::SetTimeScale(0.5f);
-    for (int i = 0; i < 50; ++i) loop.Frame();
+    for (int i = 0; i < 50; ++i)
+        loop.Frame();
     EXPECT_EQ(std::count(log.begin(), log.end(), "fixed"), 25);
     log.clear();
     Time::SetTimeScale(0);
-    for (int i = 0; i < 10; ++i) loop.Frame();
+    for (int i = 0; i < 10; ++i)
+        loop.Frame();
     EXPECT_EQ(std::count(log.begin(), log.end(), "fixed"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "update"), 10) << "frames go on at time scale 0";
 }
@@ -63,10 +66,12 @@ TEST(Clock, GameAndRealTime) {
     MainLoop loop;
     loop.SetFixedFrameTime(0.1);
     loop.Frame();
-    for (int i = 0; i < 10; ++i) loop.Frame();
+    for (int i = 0; i < 10; ++i)
+        loop.Frame();
     EXPECT_NEAR(Time::GameTime(), 1.0, 1e-6);
     Time::SetTimeScale(0);
-    for (int i = 0; i < 10; ++i) loop.Frame();
+    for (int i = 0; i < 10; ++i)
+        loop.Frame();
     EXPECT_NEAR(Time::GameTime(), 1.0, 1e-6);
     EXPECT_NEAR(Time::RealtimeSinceStartup(), 2.0, 1e-6);
     EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.0f);
@@ -77,7 +82,12 @@ TEST(Dispatcher, WorkFromAnotherThreadRunsOnNextFrame) {
     MainLoop loop;
     std::atomic<bool> ran{false};
     std::thread::id mainId = std::this_thread::get_id(), ranOn;
-    std::thread worker([&] { Dispatcher::Main()->Post([&] { ranOn = std::this_thread::get_id(); ran = true; }); });
+    std::thread worker([&] {
+        Dispatcher::Main()->Post([&] {
+            ranOn = std::this_thread::get_id();
+            ran = true;
+        });
+    });
     worker.join();
     EXPECT_FALSE(ran);
     loop.Frame();

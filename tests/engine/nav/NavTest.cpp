@@ -90,12 +90,14 @@ TEST_P(BoundaryTest, AgentDrivenByAVelocityStopsAtTheBoundary) {
     EXPECT_GT(along, GetParam().axisLimit - 1.0f) << "but went as far as it could";
     EXPECT_NEAR(stopped.y, 0.0f, 0.15f) << "on the floor";
     DriveFor(agent, v, 50);
-    EXPECT_LT(Vec3::Distance(agent->GetNode()->Position(), stopped), 0.02f) << "still pressing, still stopped";
+    EXPECT_LT(Vec3::Distance(agent->GetNode()->Position(), stopped), 0.02f)
+        << "still pressing, still stopped";
 
     DriveFor(agent, -v, 1);
     const Vec3 back = agent->GetNode()->Position();
     DriveFor(agent, {}, 10);
-    EXPECT_LT(Vec3::Distance(agent->GetNode()->Position(), back), 1e-3f) << "a zero velocity stops it at once";
+    EXPECT_LT(Vec3::Distance(agent->GetNode()->Position(), back), 1e-3f)
+        << "a zero velocity stops it at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, BoundaryTest,
@@ -135,7 +137,8 @@ TEST_P(PartitionTest, AgentWalksToADestinationAroundAWall) {
     EXPECT_GT(surface->PolygonCount(), 0);
     const std::vector<Vec3> corners = surface->FindPath({0, 0, 0}, {6, 0, 0});
     ASSERT_GE(corners.size(), 3u) << "the path turns round the end of the wall";
-    for (const Vec3& c : corners) EXPECT_FALSE(c.x > 2.4f && c.x < 3.6f && c.z < 6.0f) << "not through the wall";
+    for (const Vec3& c : corners)
+        EXPECT_FALSE(c.x > 2.4f && c.x < 3.6f && c.z < 6.0f) << "not through the wall";
 
     Engine::NavMeshAgent* agent = Agent("Walker", {0, 0, 0});
     agent->SetSpeed(5);
@@ -211,7 +214,8 @@ class BrokenSource : public Engine::Component, public Engine::NavGeometrySource 
 public:
     void AppendNavTriangles(std::vector<Vec3>& positions, std::vector<int32_t>& indices) const override {
         auto base = static_cast<int32_t>(positions.size());
-        for (Vec3 p : {Vec3{-5, 0, -5}, Vec3{5, 0, -5}, Vec3{5, 0, 5}}) positions.push_back(p);
+        for (Vec3 p : {Vec3{-5, 0, -5}, Vec3{5, 0, -5}, Vec3{5, 0, 5}})
+            positions.push_back(p);
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 };
@@ -253,12 +257,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadBuildCase{"TooSteep", [](Engine::NavMeshSurface& s) { s.SetMaxSlope(95); }, "maxSlope"},
         BadBuildCase{"AgentTooWideForTheFloor", [](Engine::NavMeshSurface& s) { s.SetAgentRadius(11); },
                      "no walkable"},
-        BadBuildCase{"SourceNamesAVertexItDoesNotHave",
-                     [](Engine::NavMeshSurface& s) {
-                         s.GetNode()->GetWorld()->CreateNode("Broken", s.GetNode())->AddComponent<BrokenSource>();
-                         s.SetUseGeometry(Engine::NavCollectGeometry::RenderMeshes);
-                     },
-                     "names vertex 3 of 3"}),
+        BadBuildCase{
+            "SourceNamesAVertexItDoesNotHave",
+            [](Engine::NavMeshSurface& s) {
+                s.GetNode()->GetWorld()->CreateNode("Broken", s.GetNode())->AddComponent<BrokenSource>();
+                s.SetUseGeometry(Engine::NavCollectGeometry::RenderMeshes);
+            },
+            "names vertex 3 of 3"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 /// A stand-in for a render mesh: one floor quad of the given half size.
@@ -266,7 +271,8 @@ class QuadSource : public Engine::Component, public Engine::NavGeometrySource {
 public:
     void AppendNavTriangles(std::vector<Vec3>& positions, std::vector<int32_t>& indices) const override {
         auto base = static_cast<int32_t>(positions.size());
-        for (Vec3 p : {Vec3{-half, 0, -half}, Vec3{half, 0, -half}, Vec3{half, 0, half}, Vec3{-half, 0, half}})
+        for (Vec3 p :
+             {Vec3{-half, 0, -half}, Vec3{half, 0, -half}, Vec3{half, 0, half}, Vec3{-half, 0, half}})
             positions.push_back(GetNode()->TransformPoint(p));
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }

@@ -16,7 +16,8 @@ using VornTest::RenderLoop;
 namespace {
 
 std::shared_ptr<Material> Glow() {
-    return Material::Create(Shader::FromSource("Glow", "#pragma vorn blend alpha\n#pragma vorn queue transparent\nvoid main() {}\n"));
+    return Material::Create(Shader::FromSource(
+        "Glow", "#pragma vorn blend alpha\n#pragma vorn queue transparent\nvoid main() {}\n"));
 }
 
 /// A system that plays nothing by itself, with a material and no motion unless asked.
@@ -32,7 +33,8 @@ ParticleSystem* AddSystem(World& w, const char* name = "Fx", Vec3 at = {}) {
 }
 
 void Advance(ParticleSystem* ps, float seconds, float dt = 1.0f / 60) {
-    for (float t = 0; t < seconds - 1e-5f; t += dt) ps->Simulate(dt);
+    for (float t = 0; t < seconds - 1e-5f; t += dt)
+        ps->Simulate(dt);
 }
 
 } // namespace
@@ -124,7 +126,8 @@ TEST(ParticleSystemTest, GravityDragAndSpeedMoveTheParticles) {
     ps->Play();
     ps->Simulate(0);
     Advance(ps, 0.5f, 0.01f);
-    for (const auto& p : ps->Particles()) EXPECT_LT(p.velocity.Length(), 4 * 0.65f);
+    for (const auto& p : ps->Particles())
+        EXPECT_LT(p.velocity.Length(), 4 * 0.65f);
 }
 
 TEST(ParticleSystemTest, StartDirectionsStayInsideTheCone) {
@@ -137,7 +140,8 @@ TEST(ParticleSystemTest, StartDirectionsStayInsideTheCone) {
     ps->Simulate(0);
     const float cos30 = std::cos(30 * 3.14159265f / 180);
     float lowest = 1;
-    for (const auto& p : ps->Particles()) lowest = std::min(lowest, Vec3::Dot(p.velocity.Normalized(), Vec3::Up()));
+    for (const auto& p : ps->Particles())
+        lowest = std::min(lowest, Vec3::Dot(p.velocity.Normalized(), Vec3::Up()));
     EXPECT_GE(lowest, cos30 - 1e-4f);
     EXPECT_LT(lowest, cos30 + 0.05f) << "the cone is used, not just its axis";
 }
@@ -152,8 +156,9 @@ TEST(ParticleSystemTest, ColourAndSizeOverLifeBlendEvenlySpacedKeys) {
         Color colour;
         float size;
     };
-    for (const Case& c : {Case{0, {1, 0, 0, 1}, 1}, Case{0.25f, {0.5f, 0.5f, 0, 1}, 1.5f}, Case{0.5f, {0, 1, 0, 1}, 2},
-                          Case{1, {0, 0, 1, 0}, 3}, Case{1.5f, {0, 0, 1, 0}, 3}}) {
+    for (const Case& c :
+         {Case{0, {1, 0, 0, 1}, 1}, Case{0.25f, {0.5f, 0.5f, 0, 1}, 1.5f}, Case{0.5f, {0, 1, 0, 1}, 2},
+          Case{1, {0, 0, 1, 0}, 3}, Case{1.5f, {0, 0, 1, 0}, 3}}) {
         SCOPED_TRACE(c.life);
         const Color got = ps->ColorAt(c.life);
         EXPECT_NEAR(got.r, c.colour.r, 1e-5f);
@@ -184,7 +189,8 @@ TEST(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingNodeAndLocalOnesFol
         ASSERT_TRUE(ps->CollectInstances(*cam, d));
         ASSERT_EQ(d.count, 3u);
         const float x = space == ParticleSpace::World ? 1.0f : 11.0f;
-        for (uint32_t i = 0; i < d.count; ++i) EXPECT_NEAR(d.instances[i].model.Translation().x, x, 1e-4f);
+        for (uint32_t i = 0; i < d.count; ++i)
+            EXPECT_NEAR(d.instances[i].model.Translation().x, x, 1e-4f);
     }
 }
 
@@ -209,7 +215,8 @@ TEST(ParticleSystemTest, EachSystemIsOneDrawCallWhateverItsParticleCount) {
 
     // Out of the camera's layers, or with nothing alive, a system draws nothing.
     systems[0]->GetNode()->SetLayer(9);
-    for (Camera* c : Camera::AllCameras()) c->SetCullingMask(~(1 << 9));
+    for (Camera* c : Camera::AllCameras())
+        c->SetCullingMask(~(1 << 9));
     systems[1]->Clear();
     systems[1]->Stop();
     EXPECT_EQ(r.Frame().drawCalls, baseline + 1);
@@ -236,7 +243,8 @@ TEST(ParticleSystemTest, UnderACanvasTheParticlesAreOneUiCommandOfQuads) {
     t.Step(2);
     ASSERT_TRUE(ps->InUi());
     EXPECT_EQ(ps->ParticleCount(), 25);
-    for (const auto& p : ps->Particles()) EXPECT_EQ(p.position.z, 0) << "in the canvas plane";
+    for (const auto& p : ps->Particles())
+        EXPECT_EQ(p.position.z, 0) << "in the canvas plane";
     std::vector<UiDrawCommand> out;
     canvas->BuildUi(out);
     ASSERT_EQ(out.size(), 1u);
@@ -261,7 +269,8 @@ TEST(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
     Advance(b, 0.2f);
     ASSERT_EQ(a->ParticleCount(), b->ParticleCount());
     for (int i = 0; i < a->ParticleCount(); ++i)
-        EXPECT_EQ(a->Particles()[static_cast<size_t>(i)].position, b->Particles()[static_cast<size_t>(i)].position);
+        EXPECT_EQ(a->Particles()[static_cast<size_t>(i)].position,
+                  b->Particles()[static_cast<size_t>(i)].position);
 }
 
 TEST(ParticleSystemTest, LayoutsSetTheFieldsAndABadRangeIsAnErrorNamingTheNode) {
@@ -286,8 +295,10 @@ TEST(ParticleSystemTest, LayoutsSetTheFieldsAndABadRangeIsAnErrorNamingTheNode) 
     for (const char* bad : {R"([2, 1])", R"("fast")", R"([1, 2, 3])"}) {
         SCOPED_TRACE(bad);
         log.Clear();
-        dir.Write("Bad.json", std::string(R"({"nodes":[{"name":"Broken","components":[{"type":"ParticleSystem","startSpeed":)") +
-                                  bad + "}]}]}");
+        dir.Write("Bad.json",
+                  std::string(
+                      R"({"nodes":[{"name":"Broken","components":[{"type":"ParticleSystem","startSpeed":)") +
+                      bad + "}]}]}");
         t.systems.assets->ReleaseUnused();
         Node* b = Instantiate("Bad");
         ASSERT_TRUE(b) << "the rest of the layout still loads";

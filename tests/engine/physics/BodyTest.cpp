@@ -15,7 +15,8 @@ using Engine::Vec3;
 
 std::vector<Vec3> UnitCubePoints() {
     std::vector<Vec3> p;
-    for (int i = 0; i < 8; ++i) p.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+    for (int i = 0; i < 8; ++i)
+        p.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
     return p;
 }
 
@@ -160,7 +161,8 @@ TEST_F(PhysicsTest, KinematicBodiesSleepAtRestAndWakeToPushWhatTheyTouch) {
     Engine::Rigidbody* rider = Box("Rider", {6, 1.5f, 0});
     Run(3.0);
     // Nothing moves: the kinematic bodies sleep from their second step on, the crates settle.
-    for (Engine::Rigidbody* b : {pusher, lift, crate, rider}) EXPECT_TRUE(b->IsSleeping()) << b->GetNode()->Name();
+    for (Engine::Rigidbody* b : {pusher, lift, crate, rider})
+        EXPECT_TRUE(b->IsSleeping()) << b->GetNode()->Name();
 
     // A sleeping pusher that starts to move wakes, and wakes and pushes the sleeping crate.
     for (int i = 1; i <= 60; ++i) {
@@ -323,7 +325,8 @@ TEST_F(PhysicsTest, SameSceneGivesTheSameResult) {
         std::vector<Engine::Node*> pile;
         for (int i = 0; i < 30; ++i) {
             Engine::Node* n = run.World().CreateNode("Piece");
-            n->SetPosition({0.13f * static_cast<float>(i % 5), 1.0f + 0.45f * static_cast<float>(i), 0.07f * static_cast<float>(i % 3)});
+            n->SetPosition({0.13f * static_cast<float>(i % 5), 1.0f + 0.45f * static_cast<float>(i),
+                            0.07f * static_cast<float>(i % 3)});
             n->SetLocalScale({0.4f, 0.4f, 0.4f});
             n->AddComponent<Engine::BoxCollider>();
             n->AddComponent<Engine::Rigidbody>();
@@ -332,7 +335,8 @@ TEST_F(PhysicsTest, SameSceneGivesTheSameResult) {
         run.Step(150);
         std::vector<float> out;
         for (Engine::Node* n : pile)
-            for (float v : {n->Position().x, n->Position().y, n->Position().z, n->Rotation().w}) out.push_back(v);
+            for (float v : {n->Position().x, n->Position().y, n->Position().z, n->Rotation().w})
+                out.push_back(v);
         return out;
     };
     std::vector<float> first = simulate();

@@ -136,7 +136,8 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndTriggers) {
     EXPECT_EQ(hit.collider->GetNode(), high) << "triggers are skipped unless asked for";
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
-    ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, Engine::ALL_LAYERS, Engine::QueryTriggers::Collide));
+    ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, Engine::ALL_LAYERS,
+                                 Engine::QueryTriggers::Collide));
     EXPECT_EQ(hit.collider, trigger);
     ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, ~(1u << 8)));
     EXPECT_EQ(hit.collider->GetNode()->Name(), "Ground");
@@ -161,11 +162,13 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersWithinReachOnMaskedLayers) {
     place("OtherLayer", {0, 1.2f, 0}, 8);
     auto names = [](const std::vector<Engine::Collider*>& found) {
         std::vector<std::string> out;
-        for (auto* c : found) out.push_back(c->GetNode()->Name());
+        for (auto* c : found)
+            out.push_back(c->GetNode()->Name());
         std::sort(out.begin(), out.end());
         return out;
     };
-    EXPECT_EQ(names(physics->OverlapSphere({0, 0, 0}, 1.0f)), (std::vector<std::string>{"Near", "OtherLayer"}));
+    EXPECT_EQ(names(physics->OverlapSphere({0, 0, 0}, 1.0f)),
+              (std::vector<std::string>{"Near", "OtherLayer"}));
     EXPECT_EQ(names(physics->OverlapSphere({0, 0, 0}, 1.0f, 1u << 13)), (std::vector<std::string>{"Near"}));
     EXPECT_TRUE(physics->OverlapSphere({0, 0, 0}, 0.5f).empty());
 }
@@ -174,7 +177,7 @@ TEST_F(PhysicsTest, StaticMeshColliderCarriesBodies) {
     Engine::Node* floor = Node("Floor");
     floor->SetLocalScale({10, 1, 10});
     floor->AddComponent<Engine::MeshCollider>()->SetMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
-                                                        {0, 2, 1, 0, 3, 2});
+                                                         {0, 2, 1, 0, 3, 2});
     Engine::Rigidbody* crate = Box("Crate", {5, 2, 5});
     Run(2.0);
     EXPECT_NEAR(crate->GetNode()->Position().y, 0.5f, 0.05f);
@@ -213,9 +216,12 @@ TEST_F(PhysicsTest, NonConvexMeshOnADynamicBodyCollidesAsItsHull) {
     Engine::LogCapture log;
     Ground();
     Engine::Node* n = Node("Wedge", {0, 2, 0});
-    n->AddComponent<Engine::MeshCollider>()->SetMesh(
-        {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {0, 0.5f, 0}},
-        {0, 1, 2, 0, 2, 3, 0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0});
+    n->AddComponent<Engine::MeshCollider>()->SetMesh({{-0.5f, -0.5f, -0.5f},
+                                                      {0.5f, -0.5f, -0.5f},
+                                                      {0.5f, -0.5f, 0.5f},
+                                                      {-0.5f, -0.5f, 0.5f},
+                                                      {0, 0.5f, 0}},
+                                                     {0, 1, 2, 0, 2, 3, 0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0});
     n->AddComponent<Engine::Rigidbody>();
     Run(2.0);
     EXPECT_NEAR(n->Position().y, 0.5f, 0.05f);

@@ -18,14 +18,17 @@ namespace VornTest {
 
 class PhysicsTest : public ::testing::Test {
 public:
-    explicit PhysicsTest(std::filesystem::path assets = VORN_ASSETS_DIR, double frameTime = Engine::FIXED_DELTA_TIME)
+    explicit PhysicsTest(std::filesystem::path assets = VORN_ASSETS_DIR,
+                         double frameTime = Engine::FIXED_DELTA_TIME)
         : test(std::move(assets), frameTime) {
         physics = Engine::InstallPhysics(test.loop, test.systems.assets);
         test.Step(); // the first frame has no elapsed time, hence no physics step
     }
 
     /// Runs frames until `seconds` of game time have passed.
-    void Run(double seconds) { test.Step(static_cast<int>(std::lround(seconds / test.loop.FixedFrameTime()))); }
+    void Run(double seconds) {
+        test.Step(static_cast<int>(std::lround(seconds / test.loop.FixedFrameTime())));
+    }
 
     Engine::Node* Node(const std::string& name, Engine::Vec3 position = {}, Engine::Node* parent = nullptr) {
         Engine::Node* n = test.World().CreateNode(name, parent);
@@ -73,7 +76,8 @@ public:
         std::vector<Entry> entries;
         int Count(char kind) const {
             int n = 0;
-            for (const auto& e : entries) n += e.kind == kind;
+            for (const auto& e : entries)
+                n += e.kind == kind;
             return n;
         }
     };
@@ -87,7 +91,8 @@ protected:
 private:
     void Add(char kind, Engine::Collider& other) {
         auto* physics = Engine::PhysicsWorld::Current();
-        record->entries.push_back({kind, other.GetNode()->Name(), other.Tag(), physics ? physics->StepCount() : 0});
+        record->entries.push_back(
+            {kind, other.GetNode()->Name(), other.Tag(), physics ? physics->StepCount() : 0});
     }
 };
 

@@ -20,9 +20,10 @@ std::shared_ptr<Shader> TestShader(const char* pragmas = "") {
 void AddPieces(RenderLoop& r, int count, const std::shared_ptr<Material>& material) {
     for (int i = 0; i < count; ++i) {
         float c = static_cast<float>(i % 7 + 1);
-        Node* n = r.AddObject(CubeMesh({(c - 0.5f) / 256.0f, 0.5f}), material,
-                              {static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40 % 40) * 0.2f - 4,
-                               static_cast<float>(i / 1600) * 0.2f});
+        Node* n =
+            r.AddObject(CubeMesh({(c - 0.5f) / 256.0f, 0.5f}), material,
+                        {static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40 % 40) * 0.2f - 4,
+                         static_cast<float>(i / 1600) * 0.2f});
         n->SetLocalScale({0.1f, 0.1f, 0.1f});
     }
 }
@@ -87,13 +88,13 @@ TEST(BatchingTest, CullingByFrustumAndLayerMask) {
     Camera* cam = r.AddCamera({0, 0, -10});
     cam->SetCullingMask(~(1 << 10));
     auto m = Material::Create(TestShader());
-    r.AddObject(CubeMesh(), m, {0, 0, 0});            // in view
-    r.AddObject(CubeMesh(), m, {0, 0, -20});          // behind the camera
-    r.AddObject(CubeMesh(), m, {500, 0, 0});          // far to the side
-    r.AddObject(CubeMesh(), m, {0, 0, 2000});         // past the far plane
-    r.AddObject(CubeMesh(), m, {1, 0, 0}, 10);        // layer not in the mask
+    r.AddObject(CubeMesh(), m, {0, 0, 0});     // in view
+    r.AddObject(CubeMesh(), m, {0, 0, -20});   // behind the camera
+    r.AddObject(CubeMesh(), m, {500, 0, 0});   // far to the side
+    r.AddObject(CubeMesh(), m, {0, 0, 2000});  // past the far plane
+    r.AddObject(CubeMesh(), m, {1, 0, 0}, 10); // layer not in the mask
     Node* partly = r.AddObject(CubeMesh(), m, {0, 0, 0});
-    partly->SetPosition({7.8f, 0, 0});                // straddles the right edge (half width 7.7)
+    partly->SetPosition({7.8f, 0, 0}); // straddles the right edge (half width 7.7)
     FrameStats s = r.Frame();
     EXPECT_EQ(s.instances, 2);
     EXPECT_EQ(s.drawCalls, 1);
@@ -121,7 +122,8 @@ TEST(BatchingTest, CullingFollowsWhatMovedOrChangedSinceTheLastFrame) {
     EXPECT_EQ(r.Frame().instances, 3);
     Mesh* mesh = mover->GetComponent<MeshFilter>()->SharedMesh().get();
     std::vector<Vec3> away = mesh->Vertices();
-    for (Vec3& p : away) p = p + Vec3{0, 0, -50}; // behind the camera
+    for (Vec3& p : away)
+        p = p + Vec3{0, 0, -50}; // behind the camera
     mesh->SetVertices(away);
     child->SetLayer(5);
     side->SetCullingMask(1 << 5);
@@ -144,7 +146,8 @@ TEST(BatchingTest, EachCameraDrawsItsOwnPassInDepthOrder) {
         std::vector<Camera*>* order;
         void OnPostRenderCamera(Camera& c) override { order->push_back(&c); }
     };
-    for (Camera* c : {a, b}) c->GetNode()->AddComponent<Hook>()->order = &order;
+    for (Camera* c : {a, b})
+        c->GetNode()->AddComponent<Hook>()->order = &order;
     FrameStats s = r.Frame();
     EXPECT_EQ(s.cameras, 2);
     EXPECT_EQ(s.instances, 3); // a sees both objects, b only the one on layer 3

@@ -44,7 +44,10 @@ struct GreenCorner : UiLayer {
     void BuildUi(std::vector<UiDrawCommand>& out) override {
         UiDrawCommand c;
         Color green{0, 1, 0, 1};
-        c.vertices = {{{0, 0}, {0, 0}, green}, {{40, 0}, {1, 0}, green}, {{40, 40}, {1, 1}, green}, {{0, 40}, {0, 1}, green}};
+        c.vertices = {{{0, 0}, {0, 0}, green},
+                      {{40, 0}, {1, 0}, green},
+                      {{40, 40}, {1, 1}, green},
+                      {{0, 40}, {0, 1}, green}};
         c.indices = {0, 1, 2, 0, 2, 3};
         c.clip = true;
         c.clipX = 0;
@@ -73,8 +76,10 @@ TEST_P(GlSmokeTest, PiecesClearColourAndUiOnScreen) {
     std::vector<uint8_t> palette(1024, 0);
     palette[4 * 4 + 0] = 255;
     palette[11 * 4 + 2] = 255;
-    for (int i = 0; i < 256; ++i) palette[i * 4 + 3] = 255;
-    auto tex = Texture::Create({256, 1, TextureFilter::Point, TextureWrap::Clamp, true, false}, palette.data());
+    for (int i = 0; i < 256; ++i)
+        palette[i * 4 + 3] = 255;
+    auto tex =
+        Texture::Create({256, 1, TextureFilter::Point, TextureWrap::Clamp, true, false}, palette.data());
     auto material = Material::Create(r.loop.systems.assets->Load<Shader>("Shaders/Unlit"));
     ASSERT_NE(material->GetShader(), nullptr);
     material->SetMainTexture(tex);
@@ -85,7 +90,8 @@ TEST_P(GlSmokeTest, PiecesClearColourAndUiOnScreen) {
     UiLayers::Add(&ui);
     FrameStats s = r.Frame();
     EXPECT_EQ(s.drawCalls, 2); // both cubes in one instanced call, and the UI
-    auto file = std::filesystem::temp_directory_path() / ("vorn-gl-smoke-" + std::to_string(static_cast<int>(GetParam())) + ".png");
+    auto file = std::filesystem::temp_directory_path() /
+                ("vorn-gl-smoke-" + std::to_string(static_cast<int>(GetParam())) + ".png");
     ASSERT_TRUE(r.setup->Capture(file));
     UiLayers::Remove(&ui);
 

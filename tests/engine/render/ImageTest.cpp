@@ -13,8 +13,8 @@ using namespace Engine;
 TEST(ImageTest, WrittenPngLoadsAsASpriteTexture) {
     VornTest::TempDir dir;
     // 2 x 3 pixels, bottom row first: red, green / blue, white / black, grey.
-    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
-                               0,   0, 0, 255, 128, 128, 128, 128};
+    std::vector<uint8_t> px = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                               255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 128};
     ASSERT_TRUE(WritePng(dir.Path() / "Sprites" / "skin_03.png", 2, 3, px));
     AssetStore store(dir.Path());
     RegisterRenderAssetLoaders(store);

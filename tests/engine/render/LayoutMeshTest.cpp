@@ -21,12 +21,18 @@ struct BuiltinCase {
 };
 
 const BuiltinCase BUILTINS[] = {
-    {"Meshes/Cube", {0.5f, 0.5f, 0.5f}}, {"Meshes/Sphere", {0.5f, 0.5f, 0.5f}}, {"Meshes/Cylinder", {0.5f, 0.5f, 0.5f}},
-    {"Meshes/Cone", {0.5f, 0.5f, 0.5f}}, {"Meshes/Plane", {5, 0, 5}},          {"Meshes/Quad", {0.5f, 0.5f, 0}},
+    {"Meshes/Cube", {0.5f, 0.5f, 0.5f}},
+    {"Meshes/Sphere", {0.5f, 0.5f, 0.5f}},
+    {"Meshes/Cylinder", {0.5f, 0.5f, 0.5f}},
+    {"Meshes/Cone", {0.5f, 0.5f, 0.5f}},
+    {"Meshes/Plane", {5, 0, 5}},
+    {"Meshes/Quad", {0.5f, 0.5f, 0}},
     {"Meshes/Funnel", {0.5f, 0.5f, 0.5f}},
 };
 
-bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) { return (a - b).Length() <= eps; }
+bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    return (a - b).Length() <= eps;
+}
 
 } // namespace
 
@@ -40,8 +46,10 @@ TEST(BuiltinMeshTest, EveryMeshIsCentredLitAndWoundOutwards) {
         EXPECT_TRUE(Near(mesh->GetBounds().extents, c.extents, 1e-3f));
         ASSERT_EQ(mesh->Normals().size(), mesh->Vertices().size());
         ASSERT_EQ(mesh->UV().size(), mesh->Vertices().size());
-        for (const Vec3& n : mesh->Normals()) ASSERT_NEAR(n.Length(), 1.0f, 1e-4f);
-        for (const Vec2& t : mesh->UV()) ASSERT_TRUE(t.x >= 0 && t.x <= 1 && t.y >= 0 && t.y <= 1);
+        for (const Vec3& n : mesh->Normals())
+            ASSERT_NEAR(n.Length(), 1.0f, 1e-4f);
+        for (const Vec2& t : mesh->UV())
+            ASSERT_TRUE(t.x >= 0 && t.x <= 1 && t.y >= 0 && t.y <= 1);
         // Front faces: (b - a) x (c - a) along the vertex normals, and no empty triangles.
         const auto& p = mesh->Vertices();
         const auto& n = mesh->Normals();
@@ -72,7 +80,8 @@ protected:
         loop = std::make_unique<VornTest::TestLoop>(dir.Path());
         RegisterRenderAssetLoaders(*loop->systems.assets);
         dir.Write("Shaders/Lit.glsl", "#pragma vorn tag Opaque\nvoid main() {}\n");
-        dir.Write("Shaders/Glass.glsl", "#pragma vorn blend alpha\n#pragma vorn queue transparent\nvoid main() {}\n");
+        dir.Write("Shaders/Glass.glsl",
+                  "#pragma vorn blend alpha\n#pragma vorn queue transparent\nvoid main() {}\n");
     }
     // Each call writes a file of a new name: the store remembers a path that failed to load.
     Node* Load(const std::string& components) {
@@ -106,7 +115,8 @@ TEST_F(LayoutMeshTest, MeshAndMaterialsComeFromTheLayout) {
     EXPECT_NEAR(ms[1]->GetColor().a, 128 / 255.0f, 1e-6f);
     EXPECT_EQ(ms[0]->GetShader(), ms[1]->GetShader()) << "\"Lit\" and \"Shaders/Lit\" are one shader";
 
-    Node* b = Load(R"({"type":"MeshFilter","mesh":"Meshes/Cylinder"},{"type":"MeshRenderer","material":"Materials/Red"})");
+    Node* b = Load(
+        R"({"type":"MeshFilter","mesh":"Meshes/Cylinder"},{"type":"MeshRenderer","material":"Materials/Red"})");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetComponent<MeshRenderer>()->SharedMaterial(), ms[0]) << "one file, one shared material";
     EXPECT_EQ(b->GetComponent<MeshRenderer>()->SharedMaterials().size(), 1u);

@@ -28,10 +28,12 @@ TEST(MeshTest, UniformTextureCoordinatesBecomeAnOffsetOnSharedGeometry) {
     // An edit makes the mesh leave the shared geometry; undoing it brings it back.
     auto moved = CubeMesh({5.5f / 256, 0.5f});
     std::vector<Vec3> p = moved->Vertices();
-    for (auto& v : p) v.y += 1;
+    for (auto& v : p)
+        v.y += 1;
     moved->SetVertices(p);
     EXPECT_NE(moved->Geometry(), red->Geometry());
-    for (auto& v : p) v.y -= 1;
+    for (auto& v : p)
+        v.y -= 1;
     moved->SetVertices(p);
     EXPECT_EQ(moved->Geometry(), red->Geometry());
 }

@@ -18,11 +18,14 @@ std::shared_ptr<Mesh> CubeMesh(Vec2 uv) {
         p.push_back(c + u * 0.5f - v * 0.5f);
         p.push_back(c + u * 0.5f + v * 0.5f);
         p.push_back(c - u * 0.5f + v * 0.5f);
-        for (int i = 0; i < 4; ++i) n.push_back(a);
+        for (int i = 0; i < 4; ++i)
+            n.push_back(a);
         // (b - a) x (c - a) must point out of the cube.
         Vec3 cross = Vec3::Cross(p[base + 1] - p[base], p[base + 2] - p[base]);
-        if (Vec3::Dot(cross, a) > 0) idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        else idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        if (Vec3::Dot(cross, a) > 0)
+            idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        else
+            idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
     }
     auto mesh = Mesh::Create();
     mesh->SetVertices(p);
@@ -49,7 +52,8 @@ Camera* RenderLoop::AddCamera(Vec3 position) {
     return n->AddComponent<Camera>();
 }
 
-Node* RenderLoop::AddObject(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, Vec3 position, int layer) {
+Node* RenderLoop::AddObject(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, Vec3 position,
+                            int layer) {
     Node* n = loop.World().CreateNode("Object");
     n->SetPosition(position);
     n->SetLayer(layer);

@@ -14,9 +14,10 @@ using namespace Engine;
 TEST(ShaderTest, FileWithIncludesAndPragmas) {
     VornTest::TempDir dir;
     dir.Write("Shaders/Part.glsl", "float Part() { return 1.0; }\n");
-    dir.Write("Shaders/Glass.glsl", "#pragma vorn queue transparent\n#pragma vorn blend alpha\n#pragma vorn zwrite off\n"
-                                    "#pragma vorn cull off\n#pragma vorn tag Opaque\n"
-                                    "#pragma vorn default _Tint 1 0.5 0.25 1\n#include \"Part.glsl\"\nvoid main() {}\n");
+    dir.Write("Shaders/Glass.glsl",
+              "#pragma vorn queue transparent\n#pragma vorn blend alpha\n#pragma vorn zwrite off\n"
+              "#pragma vorn cull off\n#pragma vorn tag Opaque\n"
+              "#pragma vorn default _Tint 1 0.5 0.25 1\n#include \"Part.glsl\"\nvoid main() {}\n");
     dir.Write("Shaders/Loop.glsl", "#include \"Loop.glsl\"\n");
     AssetStore store(dir.Path());
     RegisterRenderAssetLoaders(store);
@@ -38,7 +39,8 @@ TEST(ShaderTest, FileWithIncludesAndPragmas) {
     EXPECT_EQ(store.Load<Shader>("Shaders/Loop"), nullptr);
     EXPECT_TRUE(log.Contains("deeper than 8"));
     EXPECT_EQ(store.Load<Shader>("Shaders/Missing"), nullptr);
-    auto odd = Shader::FromSource("Odd", "#pragma vorn queue soon\n#pragma vorn sparkle on\nvoid main() {}\n");
+    auto odd =
+        Shader::FromSource("Odd", "#pragma vorn queue soon\n#pragma vorn sparkle on\nvoid main() {}\n");
     EXPECT_EQ(odd->RenderQueue(), QUEUE_GEOMETRY);
     EXPECT_EQ(log.CountContaining("unknown pragma"), 2);
 }
@@ -47,8 +49,8 @@ TEST(ShaderTest, EveryShaderOfTheGameParses) {
     AssetStore store(VORN_ASSETS_DIR);
     RegisterRenderAssetLoaders(store);
     LogCapture log;
-    for (const char* name : {"VoxelLit", "VoxelLitSimpleShadow", "ShadowDepth", "ShadowSimple", "VertexColor", "Unlit",
-                             "UnlitTransparent", "Ui"})
+    for (const char* name : {"VoxelLit", "VoxelLitSimpleShadow", "ShadowDepth", "ShadowSimple", "VertexColor",
+                             "Unlit", "UnlitTransparent", "Ui"})
         EXPECT_NE(store.Load<Shader>(std::string("Shaders/") + name), nullptr) << name;
     EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
     EXPECT_EQ(store.Load<Shader>("Shaders/UnlitTransparent")->RenderQueue(), QUEUE_TRANSPARENT);
@@ -56,7 +58,8 @@ TEST(ShaderTest, EveryShaderOfTheGameParses) {
 
 TEST(ShaderTest, GlobalValues) {
     Shader::ClearGlobals();
-    auto rt = RenderTexture::Create({.width = 64, .height = 32, .depthBits = 16, .format = RenderTextureFormat::Depth});
+    auto rt = RenderTexture::Create(
+        {.width = 64, .height = 32, .depthBits = 16, .format = RenderTextureFormat::Depth});
     Shader::SetGlobalFloat("_F", 0.75f);
     Shader::SetGlobalVector("_V", {1, 2, 3, 4});
     Shader::SetGlobalMatrix("_M", Mat4::Translate({1, 2, 3}));

@@ -49,11 +49,12 @@ TEST(AssetStore, AFailedLoadIsRememberedAndLoggedOnce) {
     dir.Write("Broken.bin", "x");
     AssetStore store(dir.Path());
     int attempts = 0;
-    store.RegisterLoader<TextAsset>({".bin"}, [&attempts](AssetStore&, const std::string&, const std::filesystem::path&) {
-        ++attempts;
-        Log::Error("damaged");
-        return std::shared_ptr<TextAsset>();
-    });
+    store.RegisterLoader<TextAsset>(
+        {".bin"}, [&attempts](AssetStore&, const std::string&, const std::filesystem::path&) {
+            ++attempts;
+            Log::Error("damaged");
+            return std::shared_ptr<TextAsset>();
+        });
     LogCapture log;
     struct Case {
         const char* path;
@@ -69,7 +70,8 @@ TEST(AssetStore, AFailedLoadIsRememberedAndLoggedOnce) {
         EXPECT_FALSE(store.Load<TextAsset>(c.path, c.quietFirst));
         EXPECT_FALSE(store.Load<TextAsset>(c.path));
         EXPECT_EQ(log.CountAt(LogLevel::Error), c.errors);
-        for (int frame = 0; frame < 600; ++frame) EXPECT_FALSE(store.Load<TextAsset>(c.path));
+        for (int frame = 0; frame < 600; ++frame)
+            EXPECT_FALSE(store.Load<TextAsset>(c.path));
         EXPECT_EQ(log.CountAt(LogLevel::Error), c.errors);
         EXPECT_LE(attempts, 1);
     }

@@ -48,7 +48,9 @@ struct Linker : Component {
 struct Cart : Component {
     Wheels wheels = Wheels::Four;
     Lock lock = Lock::None;
-    static void DeclareType(TypeBuilder<Cart>& t) { t.Field("wheels", &Cart::wheels).Field("lock", &Cart::lock); }
+    static void DeclareType(TypeBuilder<Cart>& t) {
+        t.Field("wheels", &Cart::wheels).Field("lock", &Cart::lock);
+    }
 };
 
 } // namespace Test
@@ -60,8 +62,11 @@ template <> struct Engine::EnumNames<Test::Wheels> {
 };
 template <> struct Engine::EnumNames<Test::Lock> {
     static constexpr bool flags = true;
-    static constexpr EnumName<Test::Lock> values[] = {
-        {Test::Lock::None, "None"}, {Test::Lock::X, "X"}, {Test::Lock::Y, "Y"}, {Test::Lock::Z, "Z"}, {Test::Lock::XY, "XY"}};
+    static constexpr EnumName<Test::Lock> values[] = {{Test::Lock::None, "None"},
+                                                      {Test::Lock::X, "X"},
+                                                      {Test::Lock::Y, "Y"},
+                                                      {Test::Lock::Z, "Z"},
+                                                      {Test::Lock::XY, "XY"}};
 };
 
 namespace {
@@ -173,7 +178,8 @@ TEST_F(LayoutTest, EnumsReadByNameOrByNumberAndWriteByName) {
     };
     for (const auto& c : wheelCases) {
         log.Clear();
-        Node* n = Load(std::string(R"({"nodes":[{"name":"a","components":[{"type":"Cart","wheels":)") + c.value + "}]}]}");
+        Node* n = Load(std::string(R"({"nodes":[{"name":"a","components":[{"type":"Cart","wheels":)") +
+                       c.value + "}]}]}");
         ASSERT_NE(n, nullptr) << c.value;
         if (c.error) {
             EXPECT_TRUE(log.Contains(c.error)) << c.value;
@@ -191,10 +197,13 @@ TEST_F(LayoutTest, EnumsReadByNameOrByNumberAndWriteByName) {
     };
     for (const auto& c : lockCases) {
         log.Clear();
-        Node* n = Load(std::string(R"({"nodes":[{"name":"a","components":[{"type":"Cart","lock":)") + c.value + "}]}]}");
+        Node* n = Load(std::string(R"({"nodes":[{"name":"a","components":[{"type":"Cart","lock":)") +
+                       c.value + "}]}]}");
         ASSERT_NE(n, nullptr) << c.value;
-        if (c.error) EXPECT_TRUE(log.Contains(c.error)) << c.value;
-        else EXPECT_EQ(n->GetComponent<Cart>()->lock, c.lock) << c.value;
+        if (c.error)
+            EXPECT_TRUE(log.Contains(c.error)) << c.value;
+        else
+            EXPECT_EQ(n->GetComponent<Cart>()->lock, c.lock) << c.value;
     }
     // Written by name; a combination of flags by the fewest names; a number only when no name fits.
     EXPECT_EQ(FieldCodec<Wheels>::Write(Wheels::Six), "Six");
@@ -236,7 +245,9 @@ TEST_F(LayoutTest, TemplateCycleIsStoppedAtTheFirstRepeatWithOneLine) {
         const char* logged;
     };
     const Case cases[] = {
-        {"itself", {{"Loop", R"({"nodes":[{"name":"L","children":[{"template":"Loop"}]}]})"}}, "template cycle: Loop -> Loop"},
+        {"itself",
+         {{"Loop", R"({"nodes":[{"name":"L","children":[{"template":"Loop"}]}]})"}},
+         "template cycle: Loop -> Loop"},
         {"each other twice",
          {{"A", R"({"nodes":[{"name":"a","children":[{"template":"B"},{"template":"B"}]}]})"},
           {"B", R"({"nodes":[{"name":"b","children":[{"template":"A"},{"template":"A"}]}]})"}},
@@ -245,7 +256,8 @@ TEST_F(LayoutTest, TemplateCycleIsStoppedAtTheFirstRepeatWithOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.Clear();
-        for (const auto& [name, text] : c.files) dir.Write(name + ".json", text);
+        for (const auto& [name, text] : c.files)
+            dir.Write(name + ".json", text);
         Node* n = Instantiate(c.files.front().first);
         EXPECT_NE(n, nullptr);
         EXPECT_TRUE(log.Contains(c.logged));
@@ -257,8 +269,10 @@ TEST_F(LayoutTest, RunawayLayoutsStopWithOneErrorNamingTheFile) {
     // Nesting: a file nested past the limit does not parse; one just inside it loads.
     const auto nested = [](int depth) {
         std::string text = R"({"nodes":[)";
-        for (int i = 0; i < depth; ++i) text += R"({"name":"n","children":[)";
-        for (int i = 0; i < depth; ++i) text += "]}";
+        for (int i = 0; i < depth; ++i)
+            text += R"({"name":"n","children":[)";
+        for (int i = 0; i < depth; ++i)
+            text += "]}";
         return text + "]}";
     };
     Node* deep = Load(nested(MAX_LAYOUT_DEPTH - 1));
@@ -288,7 +302,8 @@ TEST_F(LayoutTest, RunawayLayoutsStopWithOneErrorNamingTheFile) {
 
 TEST_F(LayoutTest, AQuitSignalAbandonsABuildAndEndsTheLoop) {
     std::string children;
-    for (int i = 0; i < 50; ++i) children += std::string(i ? "," : "") + R"({"name":"c"})";
+    for (int i = 0; i < 50; ++i)
+        children += std::string(i ? "," : "") + R"({"name":"c"})";
     SetQuitSignalled(true);
     Node* n = Load(R"({"nodes":[{"name":"root","children":[)" + children + "]}]}");
     EXPECT_EQ(n, nullptr);

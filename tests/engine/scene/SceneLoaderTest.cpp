@@ -22,7 +22,8 @@ protected:
     std::unique_ptr<VornTest::TestLoop> t;
     void SetUp() override {
         Marker::created = 0;
-        dir.Write("Scenes/Home.json", R"({"nodes":[{"name":"HomeRoot","components":[{"type":"Marker"}]},{"name":"Second"}]})");
+        dir.Write("Scenes/Home.json",
+                  R"({"nodes":[{"name":"HomeRoot","components":[{"type":"Marker"}]},{"name":"Second"}]})");
         dir.Write("Scenes/Broken.json", R"({"nodes": [)");
         t = std::make_unique<VornTest::TestLoop>(dir.Path());
     }
@@ -45,7 +46,8 @@ TEST_F(SceneLoaderTest, LoadCompletesOnALaterFrameThroughHandlers) {
 TEST_F(SceneLoaderTest, MissingOrBrokenSceneReportsFailure) {
     LogCapture log;
     std::vector<std::string> failed;
-    t->systems.scenes->AddSceneFailedHandler([&](const std::string& n, const std::string&) { failed.push_back(n); });
+    t->systems.scenes->AddSceneFailedHandler(
+        [&](const std::string& n, const std::string&) { failed.push_back(n); });
     t->systems.scenes->LoadSceneAsync("Nowhere");
     t->systems.scenes->LoadSceneAsync("Broken");
     t->systems.scenes->LoadSceneAsync("../../etc/passwd");

@@ -26,7 +26,8 @@ TEST(Ease, EndpointsAndShapes) {
     EXPECT_FLOAT_EQ(EaseValue(Ease::OutQuad, 0.5f), 0.75f);
     EXPECT_FLOAT_EQ(EaseValue(Ease::InQuad, 0.5f), 0.25f);
     float maxBack = 0;
-    for (float x = 0; x <= 1; x += 0.01f) maxBack = std::max(maxBack, EaseValue(Ease::OutBack, x));
+    for (float x = 0; x <= 1; x += 0.01f)
+        maxBack = std::max(maxBack, EaseValue(Ease::OutBack, x));
     EXPECT_GT(maxBack, 1.05f) << "OutBack overshoots";
 }
 
@@ -47,7 +48,7 @@ TEST_F(TweenTest, DelayHoldsStartValueCapturedAfterDelay) {
     FloatTo(10, 0.2f)->SetEase(Ease::Linear).SetDelay(0.2f);
     t.Step();
     value = 6; // changed during the delay: the tween starts from here
-    t.Step(); // delay over, 0 s into the tween
+    t.Step();  // delay over, 0 s into the tween
     EXPECT_FLOAT_EQ(value, 6);
     t.Step();
     EXPECT_NEAR(value, 8, 1e-4);
@@ -125,8 +126,10 @@ TEST_F(TweenTest, PerTweenTimeScaleAndPause) {
 TEST_F(TweenTest, RealTimeDelayedCallFiresWhileGameTimeStands) {
     Time::SetTimeScale(0);
     int real = 0, game = 0;
-    Tweens::DelayedCall(0.25f, [&] { ++real; }, true);
-    Tweens::DelayedCall(0.25f, [&] { ++game; }, false);
+    Tweens::DelayedCall(
+        0.25f, [&] { ++real; }, true);
+    Tweens::DelayedCall(
+        0.25f, [&] { ++game; }, false);
     t.Step(2);
     EXPECT_EQ(real, 0);
     t.Step();

@@ -22,10 +22,9 @@ TEST(CanvasScale, MatchesWidthHeightOrABlendOfBoth) {
         float w, h, match, scale;
     };
     const Case cases[] = {
-        {1080, 1920, 0, 1},           {540, 960, 0, 0.5f},   {1440, 2560, 0, 4.0f / 3},
-        {1080, 2400, 0, 1},           {1080, 2400, 1, 1.25f}, {1080, 2400, 0.5f, std::sqrt(1.25f)},
-        {720, 1280, 1, 2.0f / 3},     {1920, 1080, 0, 16.0f / 9},
-        {0, 0, 0, 1} /* no screen yet: a safe 1 */,
+        {1080, 1920, 0, 1},       {540, 960, 0, 0.5f},        {1440, 2560, 0, 4.0f / 3},
+        {1080, 2400, 0, 1},       {1080, 2400, 1, 1.25f},     {1080, 2400, 0.5f, std::sqrt(1.25f)},
+        {720, 1280, 1, 2.0f / 3}, {1920, 1080, 0, 16.0f / 9}, {0, 0, 0, 1} /* no screen yet: a safe 1 */,
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Canvas::ScaleFor({c.w, c.h}, {1080, 1920}, c.match), c.scale, 1e-5)
@@ -37,7 +36,8 @@ TEST_F(CanvasTest, CanvasKeepsItsReferenceWidthOnATallerScreen) {
     Node* canvas = MakeCanvas();
     EXPECT_EQ(canvas->GetComponent<Canvas>()->Size(), (Vec2{1080, 2400}));
     Node* top = MakeRect(canvas, "top bar", {0, 1}, {1, 1}, {0, 0}, {0, 150}, {0.5f, 1});
-    EXPECT_NEAR(top->GetComponent<RectTransform>()->ScreenRect().YMax(), 2400, 1e-3) << "top-anchored stays on top";
+    EXPECT_NEAR(top->GetComponent<RectTransform>()->ScreenRect().YMax(), 2400, 1e-3)
+        << "top-anchored stays on top";
 }
 
 TEST_F(CanvasTest, ImagesBecomeScreenPixelQuadsInHierarchyOrder) {
@@ -55,7 +55,8 @@ TEST_F(CanvasTest, ImagesBecomeScreenPixelQuadsInHierarchyOrder) {
     EXPECT_EQ(cmds[0].vertices[2].position, (Vec2{150, 100}));
     EXPECT_EQ(cmds[0].vertices[0].color, Color(1, 0, 0)) << "the earlier sibling is drawn first";
     EXPECT_EQ(cmds[0].vertices[4].color, Color(0, 0, 1));
-    for (uint32_t i : cmds[0].indices) EXPECT_LT(i, cmds[0].vertices.size());
+    for (uint32_t i : cmds[0].indices)
+        EXPECT_LT(i, cmds[0].vertices.size());
 }
 
 TEST_F(CanvasTest, BatchesSplitOnTextureAndClipAndKeepOrder) {

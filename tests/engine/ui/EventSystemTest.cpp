@@ -111,8 +111,10 @@ TEST_F(EventSystemTest, PointerOverUiIsTrueOnlyOverHitAreas) {
     label->AddComponent<Text>()->text = "LEVEL 1";
     Node* ghost = MakeBox(canvas, "ghost", {0, 1000, 500, 500});
     ghost->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-    const std::pair<Vec2, bool> cases[] = {
-        {{100, 100}, true}, {{700, 650}, false} /* labels do not catch touches */, {{100, 1200}, false}, {{900, 1800}, false}};
+    const std::pair<Vec2, bool> cases[] = {{{100, 100}, true},
+                                           {{700, 650}, false} /* labels do not catch touches */,
+                                           {{100, 1200}, false},
+                                           {{900, 1800}, false}};
     for (auto [p, want] : cases) {
         Down(p, 3);
         EXPECT_EQ(EventSystem::IsPointerOverUI(3), want) << p.x << "," << p.y;

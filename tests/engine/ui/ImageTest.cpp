@@ -21,7 +21,8 @@ float PolygonArea(const std::vector<Vec2>& p) {
 TEST(ImageFill, AmountIsClampedAndNotANumberCountsAsEmpty) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, float> cases[] = {{-1, 0}, {0, 0}, {0.3f, 0.3f}, {1, 1}, {2, 1}, {nan, 0}, {inf, 1}, {-inf, 0}};
+    const std::pair<float, float> cases[] = {{-1, 0}, {0, 0},   {0.3f, 0.3f}, {1, 1},
+                                             {2, 1},  {nan, 0}, {inf, 1},     {-inf, 0}};
     for (auto [in, want] : cases) {
         Image img;
         img.SetFillAmount(in);
@@ -44,9 +45,27 @@ TEST(ImageFill, FilledShapesCoverTheirShareFromTheOrigin) {
         {"horizontal from the right", FillMethod::Horizontal, 1, true, 0.25f, 0.25f, {0.75f, 0, 0.25f, 1}},
         {"vertical from the bottom", FillMethod::Vertical, 0, true, 0.6f, 0.6f, {0, 0, 1, 0.6f}},
         {"vertical from the top", FillMethod::Vertical, 1, true, 0.6f, 0.6f, {0, 0.4f, 1, 0.6f}},
-        {"radial eighth from the top, clockwise", FillMethod::Radial360, 2, true, 0.125f, 0.125f, {0.5f, 0.5f, 0.5f, 0.5f}},
-        {"radial quarter from the top, clockwise", FillMethod::Radial360, 2, true, 0.25f, 0.25f, {0.5f, 0.5f, 0.5f, 0.5f}},
-        {"radial quarter from the top, anticlockwise", FillMethod::Radial360, 2, false, 0.25f, 0.25f, {0, 0.5f, 0.5f, 0.5f}},
+        {"radial eighth from the top, clockwise",
+         FillMethod::Radial360,
+         2,
+         true,
+         0.125f,
+         0.125f,
+         {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"radial quarter from the top, clockwise",
+         FillMethod::Radial360,
+         2,
+         true,
+         0.25f,
+         0.25f,
+         {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"radial quarter from the top, anticlockwise",
+         FillMethod::Radial360,
+         2,
+         false,
+         0.25f,
+         0.25f,
+         {0, 0.5f, 0.5f, 0.5f}},
         {"radial half from the bottom", FillMethod::Radial360, 0, true, 0.5f, 0.5f, {0, 0, 0.5f, 1}},
         {"radial three quarters from the right", FillMethod::Radial360, 1, true, 0.75f, 0.75f, {0, 0, 1, 1}},
         {"radial almost full", FillMethod::Radial360, 3, true, 0.999f, 0.999f, {0, 0, 1, 1}},

@@ -32,7 +32,13 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizeDeltaPlaceTheRectangle) {
         {"bottom-right corner", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {200, 100}, {870, 10, 200, 100}},
         {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}, {20, 30, 1040, 1860}},
         {"stretched along the bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 50}, {-100, 120}, {50, 50, 980, 120}},
-        {"anchor box of half the width", {0.25f, 0.5f}, {0.75f, 0.5f}, {0, 0.5f}, {0, 0}, {0, 40}, {270, 940, 540, 40}},
+        {"anchor box of half the width",
+         {0.25f, 0.5f},
+         {0.75f, 0.5f},
+         {0, 0.5f},
+         {0, 0},
+         {0, 40},
+         {270, 940, 540, 40}},
     };
     Node* canvas = MakeCanvas();
     for (const Case& c : cases) {
@@ -45,7 +51,8 @@ TEST_F(RectTransformTest, ChildrenFollowTheParentAndNodeScaleActsAboutThePivot) 
     Node* canvas = MakeCanvas();
     Node* panel = MakeRect(canvas, "panel", {0, 0}, {0, 0}, {100, 100}, {400, 200}, {0, 0});
     Node* child = MakeRect(panel, "child", {0, 0}, {1, 1}, {0, 0}, {-20, -20});
-    ExpectRect(CanvasRect(*child->GetComponent<RectTransform>()), {110, 110, 380, 180}, "stretched inside the panel");
+    ExpectRect(CanvasRect(*child->GetComponent<RectTransform>()), {110, 110, 380, 180},
+               "stretched inside the panel");
 
     // A plain node between them passes the panel's rectangle through.
     Node* plain = t.World().CreateNode("plain", panel);
@@ -54,10 +61,12 @@ TEST_F(RectTransformTest, ChildrenFollowTheParentAndNodeScaleActsAboutThePivot) 
 
     // Scale 2 about the centre pivot doubles the rectangle around its centre; the local position adds on.
     child->SetLocalScale({2, 2, 1});
-    ExpectRect(CanvasRect(*child->GetComponent<RectTransform>()), {-80, 20, 760, 360}, "scaled about the pivot");
+    ExpectRect(CanvasRect(*child->GetComponent<RectTransform>()), {-80, 20, 760, 360},
+               "scaled about the pivot");
     child->SetLocalScale({1, 1, 1});
     child->SetLocalPosition({0, -1500, 0});
-    ExpectRect(CanvasRect(*child->GetComponent<RectTransform>()), {110, -1390, 380, 180}, "offset by the local position");
+    ExpectRect(CanvasRect(*child->GetComponent<RectTransform>()), {110, -1390, 380, 180},
+               "offset by the local position");
 
     // A quarter turn about z turns the rectangle on its pivot.
     child->SetLocalPosition({});

@@ -102,10 +102,12 @@ TEST_F(TextTest, WrappingKeepsEveryLineInsideTheBox) {
     s.width = 150;
     TextLayout words = TextLayout::Build(Sans(), "coins for a video", s);
     EXPECT_GE(words.lineWidths.size(), 2u);
-    for (int w : words.lineWidths) EXPECT_LE(w, 150);
+    for (int w : words.lineWidths)
+        EXPECT_LE(w, 150);
     TextLayout longWord = TextLayout::Build(Sans(), "INTERSTITIALADVERTISEMENT", s);
     EXPECT_GE(longWord.lineWidths.size(), 3u) << "a word wider than the box breaks between letters";
-    for (int w : longWord.lineWidths) EXPECT_LE(w, 150);
+    for (int w : longWord.lineWidths)
+        EXPECT_LE(w, 150);
     s.wrap = false;
     EXPECT_EQ(TextLayout::Build(Sans(), "coins for a video", s).lineWidths.size(), 1u);
 }
@@ -207,10 +209,12 @@ TEST_F(TextTest, WorldTextLiesInTheNodePlaneAtItsFontSize) {
     EXPECT_GT(yMax - yMin, 1.2f) << "about 0.73 em for the digits and $";
     EXPECT_LT(yMax - yMin, 2.2f);
     bool found = false;
-    for (UiLayer* l : UiLayers::Sorted()) found = found || l == w;
+    for (UiLayer* l : UiLayers::Sorted())
+        found = found || l == w;
     EXPECT_TRUE(found);
     n->SetActive(false);
-    for (UiLayer* l : UiLayers::Sorted()) EXPECT_NE(l, w) << "hidden labels leave the layer list";
+    for (UiLayer* l : UiLayers::Sorted())
+        EXPECT_NE(l, w) << "hidden labels leave the layer list";
 }
 
 TEST(Utf8, DecodesAndReplacesBadBytes) {

@@ -51,7 +51,8 @@ TEST_P(UiDemoGlTest, RendererDrawsWhatTheCommandsSay) {
     loop.Frame();
 
     VornTest::CapturedImage shot;
-    ASSERT_TRUE(VornTest::CaptureScreen(*platform, "UiDemo_gl_" + std::to_string(w) + "x" + std::to_string(h) + ".png", shot));
+    ASSERT_TRUE(VornTest::CaptureScreen(
+        *platform, "UiDemo_gl_" + std::to_string(w) + "x" + std::to_string(h) + ".png", shot));
     ASSERT_EQ(shot.width, w);
     ASSERT_EQ(shot.height, h);
     const std::vector<uint8_t>& gl = shot.rgba;
@@ -61,7 +62,9 @@ TEST_P(UiDemoGlTest, RendererDrawsWhatTheCommandsSay) {
     built.roots[0]->GetComponent<Canvas>()->BuildUi(cmds);
     VornTest::SoftRaster soft(w, h);
     soft.Draw(cmds);
-    if (keep) soft.WritePng(std::string(keep) + "/UiDemo_soft_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    if (keep)
+        soft.WritePng(std::string(keep) + "/UiDemo_soft_" + std::to_string(w) + "x" + std::to_string(h) +
+                      ".png");
 
     // Edges may differ by filtering details; the picture as a whole must agree.
     double total = 0;
@@ -124,6 +127,7 @@ TEST(WorldTextGl, LabelFacesACameraLookingAlongPlusZ) {
     EXPECT_GT(low, 1.2 * high);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, UiDemoGlTest, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}));
+INSTANTIATE_TEST_SUITE_P(Screens, UiDemoGlTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}));
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include "engine/scene/Layout.h"
 #include "engine/ui/Joystick.h"
-#include "engine/ui/Joystick.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -48,7 +47,8 @@ protected:
     LogCapture log;
 };
 
-const char* CONTROLS = R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "Receiver", "id": "game"}],
+const char* CONTROLS =
+    R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "Receiver", "id": "game"}],
   "children": [
     {"name": "Restart", "components": [
       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 100]},
@@ -109,8 +109,11 @@ TEST_F(UiLayoutTest, BadBindingsAreErrorsThatNameTheProblem) {
     };
     for (const Case& c : cases) {
         log.Clear();
-        auto r = Build(std::string(R"({"nodes": [{"name": "C", "components": [{"type": "Canvas"}, {"type": "Receiver", "id": "game"},
-            {"type": "Button", "onClick": [)") + c.binding + "]}]}]}");
+        auto r = Build(
+            std::string(
+                R"({"nodes": [{"name": "C", "components": [{"type": "Canvas"}, {"type": "Receiver", "id": "game"},
+            {"type": "Button", "onClick": [)") +
+            c.binding + "]}]}]}");
         EXPECT_GE(r.errors, 1) << c.binding;
         EXPECT_TRUE(log.Contains(c.message)) << c.binding;
         for (Node* n : r.roots) {
@@ -177,7 +180,8 @@ TEST_P(UiDemoTest, LoadsCleanlyAndDrawsEveryWidgetKind) {
 
     if (const char* dir = std::getenv("VORN_UI_SNAPSHOTS")) {
         scroll->SetHorizontalNormalizedPosition(0);
-        std::string path = std::string(dir) + "/UiDemo_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        std::string path =
+            std::string(dir) + "/UiDemo_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
         EXPECT_TRUE(draw().WritePng(path)) << path;
     }
 }

@@ -29,8 +29,9 @@ protected:
         return n;
     }
     /// A node with a RectTransform: anchors, pivot, anchored position and size delta.
-    Engine::Node* MakeRect(Engine::Node* parent, const std::string& name, Engine::Vec2 anchorMin, Engine::Vec2 anchorMax,
-                           Engine::Vec2 pos, Engine::Vec2 size, Engine::Vec2 pivot = {0.5f, 0.5f}) {
+    Engine::Node* MakeRect(Engine::Node* parent, const std::string& name, Engine::Vec2 anchorMin,
+                           Engine::Vec2 anchorMax, Engine::Vec2 pos, Engine::Vec2 size,
+                           Engine::Vec2 pivot = {0.5f, 0.5f}) {
         Engine::Node* n = t.World().CreateNode(name, parent);
         auto* rt = n->AddComponent<Engine::RectTransform>();
         rt->anchorMin = anchorMin;

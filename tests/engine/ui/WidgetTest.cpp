@@ -65,7 +65,8 @@ protected:
     void SetUp() override {
         Node* canvas = MakeCanvas();
         Node* view = MakeBox(canvas, "view", {0, 600, 1080, 800});
-        content = MakeRect(view, "content", {0, 0}, {0, 1}, {0, 0}, {3240, 0}, {0, 0.5f})->GetComponent<RectTransform>();
+        content = MakeRect(view, "content", {0, 0}, {0, 1}, {0, 0}, {3240, 0}, {0, 0.5f})
+                      ->GetComponent<RectTransform>();
         scroll = view->AddComponent<ScrollView>();
         scroll->content = content;
         scroll->onValueChanged.AddListener([this](Vec2 p) { heard.push_back(p.x); });

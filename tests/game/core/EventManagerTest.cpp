@@ -27,7 +27,8 @@ protected:
 
 TEST_F(EventManagerTest, ThreeAnnouncementsInOneFrameArriveOnThreeFrames) {
     bus->Subscribe(EventType::CoinAmountChanged, EventHandler::Of(l, &Listener::OnCoins));
-    for (int i = 0; i < 3; ++i) bus->Annouce(EventType::CoinAmountChanged);
+    for (int i = 0; i < 3; ++i)
+        bus->Annouce(EventType::CoinAmountChanged);
     EXPECT_EQ(l->coins, 0) << "nothing is called at announcement";
     t.Step(3);
     ASSERT_EQ(l->coins, 3);

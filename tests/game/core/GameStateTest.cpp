@@ -13,7 +13,8 @@ struct Recorder : GameState {
     GameStateManager* machine = nullptr;
     Recorder(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
     void Enter() override {
-        log->push_back(name + ".Enter current=" + (machine && machine->CurrentState() == this ? "self" : "other"));
+        log->push_back(name +
+                       ".Enter current=" + (machine && machine->CurrentState() == this ? "self" : "other"));
     }
     void Exit() override { log->push_back(name + ".Exit"); }
 };
@@ -27,7 +28,8 @@ TEST(GameStateManager, ExitThenEnterWithNewStateAlreadyCurrent) {
     m.ChangeState(&a); // same state: nothing
     m.ChangeState(&b);
     m.ChangeState(nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.Enter current=self", "a.Exit", "b.Enter current=self", "b.Exit"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.Enter current=self", "a.Exit", "b.Enter current=self", "b.Exit"}));
     EXPECT_EQ(m.CurrentState(), nullptr);
 }
 

@@ -31,13 +31,16 @@ class TuningPanelTest : public ::testing::Test {
 protected:
     TuningPanelTest() {
         t.Step();
-        root = Engine::LayoutBuilder(t.World(), t.Systems().assets).Instantiate(*VornTest::ParseLayout("Panel", PANEL));
+        root = Engine::LayoutBuilder(t.World(), t.Systems().assets)
+                   .Instantiate(*VornTest::ParseLayout("Panel", PANEL));
         panel = root->GetComponent<UITuning>();
     }
     /// Adds options a (0..10 from 2) and b (0..1 from 0.5); their callbacks record what they hear.
     void AddTwo() {
-        panel->AddNewTunningOption("a", 2, 0, 10, [this](float v) { heard.push_back("a=" + FormatDecimal(v)); });
-        panel->AddNewTunningOption("b", 0.5f, 0, 1, [this](float v) { heard.push_back("b=" + FormatDecimal(v)); });
+        panel->AddNewTunningOption("a", 2, 0, 10,
+                                   [this](float v) { heard.push_back("a=" + FormatDecimal(v)); });
+        panel->AddNewTunningOption("b", 0.5f, 0, 1,
+                                   [this](float v) { heard.push_back("b=" + FormatDecimal(v)); });
         heard.clear();
     }
     Engine::Slider* SliderOf(const std::string& id) { return panel->Row(id)->slider.Get(); }
@@ -124,9 +127,11 @@ TEST_F(TuningPanelTest, SavedValuesComeBackOnLoadThroughTheCallbacks) {
 
 TEST(UISlider, ValueTextHasAtMostTwoDecimals) {
     const std::pair<float, const char*> cases[] = {
-        {2, "2"}, {1.5f, "1.5"}, {0.126f, "0.13"}, {3.14159f, "3.14"}, {-0.001f, "0"}, {19.999f, "20"}, {150, "150"},
+        {2, "2"},       {1.5f, "1.5"},   {0.126f, "0.13"}, {3.14159f, "3.14"},
+        {-0.001f, "0"}, {19.999f, "20"}, {150, "150"},
     };
-    for (const auto& [value, text] : cases) EXPECT_EQ(FormatDecimal(value), text) << value;
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatDecimal(value), text) << value;
 }
 
 TEST(FPS, SteadyThirtyShowsThirtyAndAHitchDoesNotLowerIt) {
@@ -163,9 +168,11 @@ TEST(DeveloperTap, FiveQuickTapsTurnDeveloperModeOn) {
     auto* tap = node->AddComponent<DeveloperTap>();
     if (!DeveloperTap::Available()) GTEST_SKIP() << "release build: no five-tap";
     double now = 5;
-    for (int i = 0; i < 4; ++i) tap->Tap(now += 0.3);
+    for (int i = 0; i < 4; ++i)
+        tap->Tap(now += 0.3);
     tap->Tap(now += 2); // a pause starts the count again
-    for (int i = 0; i < 3; ++i) tap->Tap(now += 0.3);
+    for (int i = 0; i < 3; ++i)
+        tap->Tap(now += 0.3);
     EXPECT_FALSE(DeveloperSwitch::Enabled()) << "four in a row after the pause";
     tap->Tap(now += 0.3);
     EXPECT_TRUE(DeveloperSwitch::Enabled());

@@ -24,7 +24,8 @@ void WriteCapturingScreen(const VornTest::TestAssets& assets, int entries) {
     screen["nodes"][0]["components"].push_back({{"type", "AutoScreenshot"}});
     assets.Write("Scenes/Gameplay.json", screen.dump());
     std::string csv = "Id,Level\n";
-    for (int i = 1; i <= entries; ++i) csv += std::to_string(i) + ",BoardTest\n";
+    for (int i = 1; i <= entries; ++i)
+        csv += std::to_string(i) + ",BoardTest\n";
     assets.Write("NewLevelList.csv", csv);
 }
 
@@ -84,8 +85,9 @@ TEST(PreviewFraming, EveryCornerOfTheBoxIsInsideTheView) {
     const float tanY = std::tan(21 * 3.14159265f / 180), tanX = tanY * camera->Aspect();
     float widest = 0;
     for (int i = 0; i < 8; ++i) {
-        const Engine::Vec3 p = box.center + Engine::Vec3{box.extents.x * (i & 1 ? 1 : -1), box.extents.y * (i & 2 ? 1 : -1),
-                                                         box.extents.z * (i & 4 ? 1 : -1)};
+        const Engine::Vec3 p =
+            box.center + Engine::Vec3{box.extents.x * (i & 1 ? 1 : -1), box.extents.y * (i & 2 ? 1 : -1),
+                                      box.extents.z * (i & 4 ? 1 : -1)};
         const Engine::Vec3 d = p - node->Position();
         const float z = Engine::Vec3::Dot(d, node->Forward());
         ASSERT_GT(z, 0);
@@ -100,7 +102,8 @@ TEST(PreviewFraming, EveryCornerOfTheBoxIsInsideTheView) {
 
 void WriteSolidPng(const std::filesystem::path& file, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     std::vector<uint8_t> rgba;
-    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+    for (int i = 0; i < w * h; ++i)
+        rgba.insert(rgba.end(), {r, g, b, 255});
     ASSERT_TRUE(Engine::WritePng(file, w, h, rgba));
 }
 
@@ -108,16 +111,19 @@ TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
     VornTest::TempDir dir;
     WriteSolidPng(dir.Path() / "a.png", 108, 192, 255, 0, 0);
     WriteSolidPng(dir.Path() / "b.png", 108, 192, 0, 0, 255);
-    std::ifstream fontFile(std::filesystem::path(VORN_ASSETS_DIR) / "Fonts/DejaVuSans-Bold.ttf", std::ios::binary);
-    auto font = Engine::Font::FromBytes(
-        std::vector<unsigned char>((std::istreambuf_iterator<char>(fontFile)), std::istreambuf_iterator<char>()), "bold");
+    std::ifstream fontFile(std::filesystem::path(VORN_ASSETS_DIR) / "Fonts/DejaVuSans-Bold.ttf",
+                           std::ios::binary);
+    auto font = Engine::Font::FromBytes(std::vector<unsigned char>((std::istreambuf_iterator<char>(fontFile)),
+                                                                   std::istreambuf_iterator<char>()),
+                                        "bold");
     ASSERT_TRUE(font);
 
     ContactSheetLayout layout;
     layout.columns = 2;
     layout.tileWidth = 54;
     Engine::LogCapture log;
-    ASSERT_TRUE(WriteContactSheet({{dir.Path() / "a.png", "1. Alpha"}, {dir.Path() / "b.png", "2. Beta"},
+    ASSERT_TRUE(WriteContactSheet({{dir.Path() / "a.png", "1. Alpha"},
+                                   {dir.Path() / "b.png", "2. Beta"},
                                    {dir.Path() / "none.png", "3. Gamma"}},
                                   dir.Path() / "sheet.png", *font, layout));
     EXPECT_TRUE(log.Contains("none.png is not a readable picture"));
@@ -138,7 +144,8 @@ TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
     EXPECT_EQ(at(m + 27, m + cellH + 48)[0], 110) << "missing picture grey";
     int captionWhite = 0;
     for (int y = m + tileH; y < m + tileH + layout.captionHeight; ++y)
-        for (int x = m; x < m + 54; ++x) captionWhite += at(x, y)[0] > 200 && at(x, y)[2] > 200;
+        for (int x = m; x < m + 54; ++x)
+            captionWhite += at(x, y)[0] > 200 && at(x, y)[2] > 200;
     EXPECT_GT(captionWhite, 20) << "the caption is drawn";
 
     EXPECT_FALSE(WriteContactSheet({}, dir.Path() / "empty.png", *font));

@@ -312,7 +312,8 @@ TEST(Profile, ASaveThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
         EXPECT_EQ(std::filesystem::symlink_status(file).type(), kind) << "untouched";
         EXPECT_FALSE(std::filesystem::exists(t.data.Path() / "save.dat.bad"));
         std::error_code ec; // lets the scratch folder be removed
-        std::filesystem::permissions(file, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
     }
 }
 

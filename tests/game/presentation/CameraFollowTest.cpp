@@ -36,8 +36,7 @@ std::string ReadText(const std::string& relative) {
 }
 
 /// The first node (depth first) for which `match` holds, or null.
-template <class Match>
-const nlohmann::json* FindNode(const nlohmann::json& node, const Match& match) {
+template <class Match> const nlohmann::json* FindNode(const nlohmann::json& node, const Match& match) {
     if (match(node)) return &node;
     if (node.contains("nodes"))
         for (const auto& child : node["nodes"])
@@ -62,7 +61,8 @@ struct ShippedCamera {
 
 ShippedCamera GameplayCamera(float aspect) {
     const nlohmann::json scene = ReadJson("Scenes/Gameplay.json");
-    const auto* node = FindNode(scene, [](const nlohmann::json& n) { return n.value("name", "") == "Main Camera"; });
+    const auto* node =
+        FindNode(scene, [](const nlohmann::json& n) { return n.value("name", "") == "Main Camera"; });
     EXPECT_NE(node, nullptr);
     if (node == nullptr) return {};
     float fov = 60;
@@ -70,7 +70,8 @@ ShippedCamera GameplayCamera(float aspect) {
         if (c.value("type", "") == "Camera") fov = c.value("fieldOfView", 60.0f);
     const Engine::Quat q = Engine::Quat::Euler(Vec(*node, "rotation"));
     const float tanY = std::tan(fov * 0.5f * 3.14159265f / 180.0f);
-    return {Vec(*node, "position"), {q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward(), tanY * aspect, tanY}};
+    return {Vec(*node, "position"),
+            {q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward(), tanY * aspect, tanY}};
 }
 
 /// Every catalogued level's board on the ground.
@@ -94,7 +95,8 @@ std::vector<std::pair<std::string, GroundRect>> ShippedBoards() {
         const Vec3 p = Vec(*node, "position");
         float width = 20, depth = 30;
         for (const auto& c : (*node)["components"])
-            if (c.value("type", "") == "LevelBoard") width = c.value("width", width), depth = c.value("depth", depth);
+            if (c.value("type", "") == "LevelBoard")
+                width = c.value("width", width), depth = c.value("depth", depth);
         boards.push_back({name, {p.x - width / 2, p.x + width / 2, p.z - depth / 2, p.z + depth / 2, p.y}});
     }
     return boards;
@@ -145,8 +147,9 @@ TEST(CameraFollowTest, EveryShippedBoardFillsThePortraitFrameWithTheTornadoInVie
             for (int i = 0; i < 9; ++i) {
                 // Corners, edge middles and the centre of the tornado's reach.
                 const float u = static_cast<float>(i % 3) * 0.5f, v = static_cast<float>(i / 3) * 0.5f;
-                const Vec3 tornado{board.minX + REACH_INSET + u * (board.maxX - board.minX - 2 * REACH_INSET), board.y,
-                                   board.minZ + REACH_INSET + v * (board.maxZ - board.minZ - 2 * REACH_INSET)};
+                const Vec3 tornado{
+                    board.minX + REACH_INSET + u * (board.maxX - board.minX - 2 * REACH_INSET), board.y,
+                    board.minZ + REACH_INSET + v * (board.maxZ - board.minZ - 2 * REACH_INSET)};
                 const Vec3 camera = framing.Clamp(tornado + cam.offset, cam.shape, board, tornado);
                 const float share = BackgroundShare(camera, cam.shape, board);
                 const bool nearCorner = v == 0 && u != 0.5f;
@@ -158,11 +161,12 @@ TEST(CameraFollowTest, EveryShippedBoardFillsThePortraitFrameWithTheTornadoInVie
                 }
                 const Engine::Vec2 seen = FramePoint(camera, cam.shape, tornado);
                 EXPECT_TRUE(std::abs(seen.x) < 1 && std::abs(seen.y) < 1)
-                    << name << ": the tornado at (" << u << ", " << v << ") is out of view at " << seen.x << ", " << seen.y;
+                    << name << ": the tornado at (" << u << ", " << v << ") is out of view at " << seen.x
+                    << ", " << seen.y;
                 EXPECT_LE(camera.y, tornado.y + cam.offset.y + 1e-4f) << "the camera never rises";
             }
-            std::printf("%s aspect %.3f: worst background share away from the near corners %.3f\n", name.c_str(),
-                        aspect, worst);
+            std::printf("%s aspect %.3f: worst background share away from the near corners %.3f\n",
+                        name.c_str(), aspect, worst);
         }
     }
 }
@@ -180,8 +184,9 @@ TEST(CameraFollowTest, UnclampedAwayFromTheEdgesAndAGroundShownWithoutTheClamp) 
     const GroundRect board{-7, 7, -5, 12, 0};
     const Vec3 nearEdge{0, 0, -4.5f};
     EXPECT_GT(BackgroundShare(nearEdge + cam.offset, cam.shape, board), 0.3f);
-    EXPECT_LE(BackgroundShare(framing.Clamp(nearEdge + cam.offset, cam.shape, board, nearEdge), cam.shape, board),
-              THIN_MARGIN);
+    EXPECT_LE(
+        BackgroundShare(framing.Clamp(nearEdge + cam.offset, cam.shape, board, nearEdge), cam.shape, board),
+        THIN_MARGIN);
 }
 
 TEST(CameraFollowTest, ACameraLookingAtTheHorizonKeepsItsPlace) {

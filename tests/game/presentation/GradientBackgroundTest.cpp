@@ -63,7 +63,8 @@ protected:
 
 TEST_F(GradientBackgroundTest, QuadFacesTheCameraWithBottomAndTopColours) {
     auto mesh = GradientBackground::CreateMesh(BOTTOM, TOP);
-    EXPECT_EQ(mesh->Vertices(), (std::vector<Vec3>{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}));
+    EXPECT_EQ(mesh->Vertices(),
+              (std::vector<Vec3>{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}));
     EXPECT_EQ(mesh->Normals(), std::vector<Vec3>(4, Vec3{0, 0, -1}));
     EXPECT_EQ(mesh->UV(), std::vector<Vec2>(4, Vec2{0, 0}));
     EXPECT_EQ(mesh->Colors(), (std::vector<Color>{BOTTOM, BOTTOM, TOP, TOP}));

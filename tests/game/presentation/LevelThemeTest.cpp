@@ -55,9 +55,9 @@ TEST(LevelThemes, BadDocumentsAndEntriesAreLoggedAndLeftOut) {
     struct Case {
         const char* name;
         const char* text;
-        size_t themes;         // themes kept
-        const char* fallback;  // what an unknown id gets
-        const char* logged;    // a line that says what was wrong
+        size_t themes;        // themes kept
+        const char* fallback; // what an unknown id gets
+        const char* logged;   // a line that says what was wrong
     };
     const Case cases[] = {
         {"not JSON", "{", 0, "built-in", "expected an object with a \"themes\" list"},
@@ -68,10 +68,9 @@ TEST(LevelThemes, BadDocumentsAndEntriesAreLoggedAndLeftOut) {
          "id 'a' is already described; skipped"},
         {"fallback names no theme", R"({"fallback": "zz", "themes": [{"id": "a"}, {"id": "b"}]})", 2, "a",
          "the fallback 'zz' is not a theme; 'a' stands in"},
-        {"bad colour", R"({"fallback": "a", "themes": [{"id": "a", "board": "pink"}]})", 1, "a",
-         "\"board\""},
-        {"background not a pair", R"({"fallback": "a", "themes": [{"id": "a", "background": "#FFFFFF"}]})", 1, "a",
-         "must be a list of two colours"},
+        {"bad colour", R"({"fallback": "a", "themes": [{"id": "a", "board": "pink"}]})", 1, "a", "\"board\""},
+        {"background not a pair", R"({"fallback": "a", "themes": [{"id": "a", "background": "#FFFFFF"}]})", 1,
+         "a", "must be a list of two colours"},
         {"empty palette", R"({"fallback": "a", "themes": [{"id": "a", "palette": ["x"]}]})", 1, "a",
          "\"palette\" holds no colour"},
     };
@@ -93,7 +92,8 @@ TEST(LevelThemes, ShippedThemesAreAllReadWithoutComplaint) {
     const Vorn::ThemeBook& book = Vorn::LevelThemes();
     EXPECT_GE(book.themes.size(), 4u);
     EXPECT_EQ(log.CountAt(LogLevel::Warning) + log.CountAt(LogLevel::Error), 0);
-    for (const auto& look : book.themes) EXPECT_GE(look.palette.size(), 3u) << look.id;
+    for (const auto& look : book.themes)
+        EXPECT_GE(look.palette.size(), 3u) << look.id;
 }
 
 // A farm level with a board, a box, a pillar, a pile and a marker on a bare node.
@@ -147,7 +147,8 @@ TEST(LevelThemes, ApplyPaintsTheBoardAndEveryPaintedShapeBeforeItsPiecesAreMade)
     ExpectColor(PieceColor(root->Find("Pile")), farm.PaletteColor(7), "pile");
     EXPECT_TRUE(log.Contains("ThemePaint on 'Bare': no box, pillar or pile on its node to paint"));
     // The pile's colour is its own: the template's shared piece material is left as it was.
-    Engine::Node* other = Engine::Instantiate("Templates/CubeFragment", w.loop.World().CreateNode("Elsewhere"));
+    Engine::Node* other =
+        Engine::Instantiate("Templates/CubeFragment", w.loop.World().CreateNode("Elsewhere"));
     ASSERT_NE(other, nullptr);
     auto* loose = other->GetComponent<Vorn::Fragment>();
     ASSERT_TRUE(loose && loose->MeshRenderer());
@@ -173,7 +174,8 @@ TEST(LevelThemes, PaintBackgroundGivesTheGroundTheGradientAndTheCameraTheFarColo
     const auto& colors = filter->SharedMesh()->Colors();
     ASSERT_EQ(colors.size(), vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i)
-        ExpectColor(colors[i], vertices[i].z < 0 ? look.backgroundNear : look.backgroundFar, "vertex " + std::to_string(i));
+        ExpectColor(colors[i], vertices[i].z < 0 ? look.backgroundNear : look.backgroundFar,
+                    "vertex " + std::to_string(i));
     // Null parts are skipped, not dereferenced.
     theme->PaintBackground(nullptr, nullptr);
 }

@@ -72,8 +72,8 @@ TEST_F(ShadowCasterTest, PublishedMatrixTakesWorldPointsIntoTheTexture) {
         Vec3 world, expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0.5f, 0.5f, 0.45f}}, // straight below, 9 of the 20 units from near to far
-        {{8, 9, 4}, {1.0f, 1.0f, 0.0f}},  // top-right corner on the near plane
+        {{0, 0, 0}, {0.5f, 0.5f, 0.45f}},    // straight below, 9 of the 20 units from near to far
+        {{8, 9, 4}, {1.0f, 1.0f, 0.0f}},     // top-right corner on the near plane
         {{-8, -11, -4}, {0.0f, 0.0f, 1.0f}}, // bottom-left corner on the far plane
     };
     for (const Case& c : cases) {
@@ -103,11 +103,12 @@ TEST_F(ShadowCasterTest, EachClassPublishesItsOwnStrengthValues) {
              c->GetNode()->SetActive(true);
          },
          0.02f, 0.5f, std::nullopt},
-        {"SimpleShadowCaster with defaults", [&] { AddCaster<SimpleShadowCaster>(); }, std::nullopt, std::nullopt,
-         0.25f},
+        {"SimpleShadowCaster with defaults", [&] { AddCaster<SimpleShadowCaster>(); }, std::nullopt,
+         std::nullopt, 0.25f},
     };
     for (const Case& c : cases) {
-        for (Camera* cam : Camera::AllCameras()) t.World().Destroy(cam->GetNode());
+        for (Camera* cam : Camera::AllCameras())
+            t.World().Destroy(cam->GetNode());
         t.Step();
         Shader::ClearGlobals();
         c.add();
@@ -138,7 +139,8 @@ TEST_F(ShadowCasterTest, TexturesAreSharedPerClassWithTheirSettings) {
         TextureFilter filter;
     };
     const Expected cases[] = {
-        {"ShadowCaster", ShadowCaster::depthTarget->Desc(), 16, RenderTextureFormat::Depth, TextureFilter::Point},
+        {"ShadowCaster", ShadowCaster::depthTarget->Desc(), 16, RenderTextureFormat::Depth,
+         TextureFilter::Point},
         {"SimpleShadowCaster", SimpleShadowCaster::depthTarget->Desc(), 0, RenderTextureFormat::ARGB32,
          TextureFilter::Bilinear},
     };

@@ -90,8 +90,9 @@ TEST_P(ShadowReceiverTest, ShadowDarkensTheGroundByThePublishedShare) {
     place({0, 3, 0}, {2, 2, 2}, 3);    // the caster only the shadow camera sees
     t.Step(2);
 
-    auto file = std::filesystem::temp_directory_path() / (std::string("vorn-shadow-") + (c.simple ? "simple" : "depth") +
-                                                          std::to_string(static_cast<int>(c.strength * 10)) + ".png");
+    auto file = std::filesystem::temp_directory_path() /
+                (std::string("vorn-shadow-") + (c.simple ? "simple" : "depth") +
+                 std::to_string(static_cast<int>(c.strength * 10)) + ".png");
     ASSERT_TRUE(setup->Capture(file));
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});

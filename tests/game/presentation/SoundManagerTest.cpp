@@ -20,7 +20,8 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     SoundManagerTest() : assets(), game(assets.Path()) {}
     void SetUp() override {
-        for (const char* key : {"coin_collect", "equip"}) CopySound(key);
+        for (const char* key : {"coin_collect", "equip"})
+            CopySound(key);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         audio = game.Loop().AddSystem(std::make_unique<AudioSystem>(true));
         ASSERT_TRUE(audio->IsOpen());
@@ -89,8 +90,8 @@ TEST_F(SoundManagerTest, PlayersAndThePreloadList) {
         int playersAfter;
         bool firstIsExisting;
     };
-    for (const Case& c : {Case{"no player", 0, 2, false}, Case{"one player", 1, 3, false},
-                          Case{"two players", 2, 2, true}}) {
+    for (const Case& c :
+         {Case{"no player", 0, 2, false}, Case{"one player", 1, 3, false}, Case{"two players", 2, 2, true}}) {
         Node* n = game.World().CreateInactiveNode("Sound");
         AudioSource* existing = nullptr;
         for (int i = 0; i < c.existingPlayers; ++i) {

@@ -1,8 +1,8 @@
 // Popup animations and the shields' fades.
 #include "game/scenes/PopupAnimation.h"
+#include "engine/ui/Image.h"
 #include "game/scenes/SceneManager.h"
 #include "game/scenes/SceneShield.h"
-#include "engine/ui/Image.h"
 #include "tests/support/GameTestLoop.h"
 
 using namespace Vorn;

@@ -1,6 +1,6 @@
 // The scene manager's queue, driven frame by frame with stub screens.
-#include "engine/input/Input.h"
 #include "game/scenes/SceneManager.h"
+#include "engine/input/Input.h"
 #include "tests/support/GameTestLoop.h"
 
 using namespace Vorn;
@@ -56,7 +56,8 @@ protected:
     void SetUp() override {
         g_calls = &calls;
         auto screen = [](const char* extra) {
-            return std::string(R"({"nodes":[{"name":"root","children":[{"name":"ui","components":[{"type":"StubScreen")") +
+            return std::string(
+                       R"({"nodes":[{"name":"root","children":[{"name":"ui","components":[{"type":"StubScreen")") +
                    extra + "}]}]}]}";
         };
         assets.Write("Scenes/Home.json", screen(""));
@@ -64,7 +65,8 @@ protected:
         assets.Write("Scenes/GlobalUI.json", screen(""));
         assets.Write("Scenes/Gameplay.json", screen(R"(,"aliveAfterClose":false)"));
         for (const char* p : {"Rate", "Exit", "Settings"})
-            assets.Write(std::string("Scenes/") + p + ".json", R"({"nodes":[{"name":"p","components":[{"type":"StubPopup"}]}]})");
+            assets.Write(std::string("Scenes/") + p + ".json",
+                         R"({"nodes":[{"name":"p","components":[{"type":"StubPopup"}]}]})");
         assets.Write("Scenes/Upgrade.json", R"({"nodes":[{"name":"empty"}]})"); // holds no screen
         t = std::make_unique<VornTest::GameTestLoop>(assets.Path());
         SceneInstance* boot = t->World().CreateScene("GameManager");
@@ -81,12 +83,14 @@ protected:
 
     std::vector<std::string> Visible() const {
         std::vector<std::string> out;
-        for (auto& s : m->VisibleScenes()) out.push_back(s->GetNode()->Name());
+        for (auto& s : m->VisibleScenes())
+            out.push_back(s->GetNode()->Name());
         return out;
     }
     std::vector<std::string> Popups() const {
         std::vector<std::string> out;
-        for (auto& p : m->VisiblePopups()) out.push_back(p->GetNode()->Name());
+        for (auto& p : m->VisiblePopups())
+            out.push_back(p->GetNode()->Name());
         return out;
     }
     void Settle(int frames = 8) { t->Step(frames); }
@@ -246,7 +250,7 @@ TEST_F(SceneManagerTest, MissingOrEmptySceneCompletesWithAnError) {
     Engine::LogCapture log;
     assets.Write("Scenes/Rate.json", "{ nope");
     m->OpenScene(SceneID::Upgrade, {}, SceneOpenType::Additive); // holds no screen
-    m->OpenPopup(SceneID::Rate);                                // broken file
+    m->OpenPopup(SceneID::Rate);                                 // broken file
     m->OpenScene(SceneID::Home, {}, SceneOpenType::Additive);
     Settle(80);
     EXPECT_TRUE(log.Contains("SceneManager: scene 'Upgrade' holds no screen component"));

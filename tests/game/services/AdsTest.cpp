@@ -1,10 +1,10 @@
 // Ads in a booted run, against the simulated network: the capping rules, rewarded videos and
 // their substitute, failures and the toasts that tell the player.
+#include "game/services/Ads.h"
 #include "game/core/GameManager.h"
 #include "game/persistence/Profile.h"
 #include "game/persistence/Statistics.h"
 #include "game/scenes/SceneShield.h"
-#include "game/services/Ads.h"
 #include "game/services/Config.h"
 #include "tests/game/services/ServicesTestLoop.h"
 
@@ -23,7 +23,8 @@ protected:
         if (server) std::ofstream(run->Data() / "remote_config.json") << server;
         run->Boot();
         ASSERT_TRUE(run->StepUntil([] {
-            return Config::Instance()->CurrentState() == Config::State::Fetched && Config::Instance()->Loads() == 3;
+            return Config::Instance()->CurrentState() == Config::State::Fetched &&
+                   Config::Instance()->Loads() == 3;
         }));
         ads = Ads::Instance();
         ASSERT_EQ(ads->CurrentState(), Ads::State::Initialized);
@@ -34,7 +35,8 @@ protected:
         const auto all = run->t.analyticsBackend->Events();
         for (size_t i = seen; i < all.size(); ++i) {
             std::string s = all[i].name;
-            for (const auto& p : all[i].parameters) s += " " + std::get<std::string>(p.value);
+            for (const auto& p : all[i].parameters)
+                s += " " + std::get<std::string>(p.value);
             out.push_back(s);
         }
         seen = all.size();
@@ -43,7 +45,8 @@ protected:
     bool ShieldUp() { return run->t.World().FindObjectOfType<LoadingShield>() != nullptr; }
     void Time(double t) { run->StepToTime(t); }
     void WaitForInterstitial() {
-        ASSERT_TRUE(run->StepUntil([] { return Ads::Instance()->CurrentInterstitialState() == Ads::InterstitialState::Available; }));
+        ASSERT_TRUE(run->StepUntil(
+            [] { return Ads::Instance()->CurrentInterstitialState() == Ads::InterstitialState::Available; }));
     }
     /// Asks for a video and records the answers.
     void Request(const std::string& place) {
@@ -257,7 +260,9 @@ private:
 
 TEST_F(AdsTest, AVideoGoneBetweenTheTwoChecksFailsTheRequestAndDropsTheShield) {
     VornTest::ServicesSetup setup;
-    setup.makeAds = [](Platform::SimulatedAdNetwork::Options o) { return std::make_unique<VanishingVideo>(std::move(o)); };
+    setup.makeAds = [](Platform::SimulatedAdNetwork::Options o) {
+        return std::make_unique<VanishingVideo>(std::move(o));
+    };
     Start(setup);
     run->Step(20);
     Request("Shop");

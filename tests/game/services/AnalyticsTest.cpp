@@ -1,7 +1,7 @@
 // Analytics: the queue before the service is confirmed, the flush after, errors raised by the
 // service, and the design events sent at logging time.
-#include "game/core/GameManager.h"
 #include "game/services/Analytics.h"
+#include "game/core/GameManager.h"
 #include "tests/game/services/ServicesTestLoop.h"
 
 using namespace Vorn;
@@ -45,14 +45,16 @@ VornTest::ServicesSetup SlowCheck() {
 
 std::vector<std::string> Names(const std::vector<Received>& events) {
     std::vector<std::string> out;
-    for (const auto& e : events) out.push_back(e.name);
+    for (const auto& e : events)
+        out.push_back(e.name);
     return out;
 }
 
 std::vector<std::string> DesignIds(const std::filesystem::path& file) {
     std::vector<std::string> ids;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) ids.push_back(nlohmann::json::parse(line)["eventId"]);
+    for (std::string line; std::getline(in, line);)
+        ids.push_back(nlohmann::json::parse(line)["eventId"]);
     return ids;
 }
 
@@ -108,7 +110,8 @@ TEST(Analytics, AnErrorForOneEventDropsItAndTheRestAreSent) {
     services.analytics = std::make_unique<FailingOn>(std::move(services.analytics), "e2");
     run.Boot();
     Analytics* a = Analytics::Instance();
-    for (const char* name : {"e1", "e2", "e3"}) a->LogEvent(name);
+    for (const char* name : {"e1", "e2", "e3"})
+        a->LogEvent(name);
     ASSERT_TRUE(run.StepUntil([] { return GameManager::FirebaseOK(); }));
     run.Step();
     EXPECT_EQ(Names(run.t.analyticsBackend->Events()), (std::vector<std::string>{"e1", "e3"}));

@@ -1,8 +1,8 @@
 // Remote configuration in a booted run: the values read at Init, again when the defaults are
 // registered and again when the fetch has finished; the ad SDK started once; stalled and failed
 // requests.
-#include "game/services/Ads.h"
 #include "game/services/Config.h"
+#include "game/services/Ads.h"
 #include "tests/game/services/ServicesTestLoop.h"
 
 using namespace Vorn;
@@ -10,7 +10,9 @@ using State = Config::State;
 
 namespace {
 
-bool Reached(State s) { return Config::Instance()->CurrentState() == s; }
+bool Reached(State s) {
+    return Config::Instance()->CurrentState() == s;
+}
 
 TEST(Config, ASecondInitDoesNothingWhateverTheState) {
     for (State at : {State::Initializing, State::Initialized, State::Fetched}) {

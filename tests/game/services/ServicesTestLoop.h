@@ -24,7 +24,8 @@ struct ServicesSetup {
     Platform::AdNetworkSettings ads = FastAds();
     Platform::Reachability reachability = Platform::Reachability::ReachableViaLocalAreaNetwork;
     /// Replaces the ad network (built from `options`); for doubles that change one answer.
-    std::function<std::unique_ptr<Platform::SimulatedAdNetwork>(Platform::SimulatedAdNetwork::Options)> makeAds;
+    std::function<std::unique_ptr<Platform::SimulatedAdNetwork>(Platform::SimulatedAdNetwork::Options)>
+        makeAds;
     /// The shipped assets; Boot then starts the shipped gameplay screen (with physics and
     /// navigation) instead of an empty one.
     bool realGame = false;
@@ -43,26 +44,29 @@ struct ServicesSetup {
 /// The boot screen and what it reads, with an empty gameplay screen.
 inline std::filesystem::path BootOnlyAssets(TempDir& dir) {
     const std::filesystem::path from = VORN_ASSETS_DIR;
-    for (const char* f : {"Scenes/GameManager.json", "Fonts/DejaVuSans.ttf", "Fonts/DejaVuSans-Bold.ttf",
-                          "Sprites/ui_ring.png", "remote_config.json", "ShopData.json", "Settings/ads.json"}) {
+    for (const char* f :
+         {"Scenes/GameManager.json", "Fonts/DejaVuSans.ttf", "Fonts/DejaVuSans-Bold.ttf",
+          "Sprites/ui_ring.png", "remote_config.json", "ShopData.json", "Settings/ads.json"}) {
         std::filesystem::create_directories((dir.Path() / f).parent_path());
         if (std::filesystem::exists(from / f)) std::filesystem::copy_file(from / f, dir.Path() / f);
     }
-    dir.Write("Scenes/Gameplay.json", R"({"nodes":[{"name":"Gameplay","components":[{"type":"GameplayScene"}]}]})");
+    dir.Write("Scenes/Gameplay.json",
+              R"({"nodes":[{"name":"Gameplay","components":[{"type":"GameplayScene"}]}]})");
     return dir.Path();
 }
 
 class ServicesTestLoop {
 public:
     explicit ServicesTestLoop(ServicesSetup setup = {})
-        : realGame_(setup.realGame), t(setup.realGame ? std::filesystem::path(VORN_ASSETS_DIR) : BootOnlyAssets(assets_),
-                                       setup.frameTime, setup.analytics) {
+        : realGame_(setup.realGame),
+          t(setup.realGame ? std::filesystem::path(VORN_ASSETS_DIR) : BootOnlyAssets(assets_),
+            setup.frameTime, setup.analytics) {
         auto& s = Platform::Services::Get();
         auto remoteOptions = setup.remote;
         remoteOptions.serverFile = t.data.Path() / "remote_config.json";
         remoteOptions.activatedFile = t.data.Path() / "remote_config_active.json";
-        auto rc = std::make_unique<Platform::LocalRemoteConfig>(remoteOptions, s.latency,
-                                                                [] { return Engine::Time::RealtimeSinceStartup(); });
+        auto rc = std::make_unique<Platform::LocalRemoteConfig>(
+            remoteOptions, s.latency, [] { return Engine::Time::RealtimeSinceStartup(); });
         remote = rc.get();
         s.remoteConfig = std::move(rc);
 
@@ -91,9 +95,12 @@ public:
     void Step(int frames = 1) { t.Step(frames); }
     /// Steps until `seconds` of real time have passed since the run started.
     void StepToTime(double seconds) {
-        while (Engine::Time::RealtimeSinceStartup() + 1e-9 < seconds) t.Step();
+        while (Engine::Time::RealtimeSinceStartup() + 1e-9 < seconds)
+            t.Step();
     }
-    template <typename Pred> bool StepUntil(Pred pred, int maxFrames = 2000) { return t.StepUntil(pred, maxFrames); }
+    template <typename Pred> bool StepUntil(Pred pred, int maxFrames = 2000) {
+        return t.StepUntil(pred, maxFrames);
+    }
     const std::filesystem::path& Data() const { return t.data.Path(); }
 
 private:

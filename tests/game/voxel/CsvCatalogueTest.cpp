@@ -84,7 +84,10 @@ TEST(LevelCatalogue, ReadsTheLevelColumn) {
         {"CRLF", "Id,Level\r\n1,Alpha\r\n2,Beta\r\n", {"Alpha", "Beta"}, ""},
         {"CR only", "Id,Level\r1,Alpha\r2,Beta\r", {"Alpha", "Beta"}, ""},
         {"trailing blank lines", "Id,Level\n1,Alpha\n2,Beta\n\n\r\n", {"Alpha", "Beta"}, ""},
-        {"blank lines around the header and entries", "\n\nId,Level\n1,Alpha\n\n2,Beta\n", {"Alpha", "Beta"}, ""},
+        {"blank lines around the header and entries",
+         "\n\nId,Level\n1,Alpha\n\n2,Beta\n",
+         {"Alpha", "Beta"},
+         ""},
         {"Level first, extra columns", "Level,Id,Notes\nAlpha,1,\"a, b\"\nBeta,2,x", {"Alpha", "Beta"}, ""},
         {"empty header cells are not columns", ",Level,\n,Alpha,", {"Alpha"}, ""},
         {"header only", "Id,Level\n", {}, ""},
@@ -97,8 +100,10 @@ TEST(LevelCatalogue, ReadsTheLevelColumn) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_EQ(Vorn::AssetManager::ReadLevelColumn(c.text, error), c.names);
-        if (c.error.empty()) EXPECT_EQ(error, "");
-        else EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (c.error.empty())
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
 
@@ -119,8 +124,8 @@ TEST(LevelCatalogue, LevelNumbersCycleThroughTheCatalogue) {
         int levelNumber;
         const char* expected;
     };
-    for (const Case c : {Case{1, "Alpha"}, Case{2, "Beta"}, Case{3, "Alpha"}, Case{4, "Beta"}, Case{0, "Alpha"},
-                         Case{-5, "Alpha"}}) {
+    for (const Case c : {Case{1, "Alpha"}, Case{2, "Beta"}, Case{3, "Alpha"}, Case{4, "Beta"},
+                         Case{0, "Alpha"}, Case{-5, "Alpha"}}) {
         SCOPED_TRACE(c.levelNumber);
         auto layout = w.Assets().GetLevel(c.levelNumber);
         ASSERT_NE(layout, nullptr);

@@ -32,7 +32,12 @@ TEST(FragmentBox, PieceCountsFollowTheFacesThatAreOn) {
         size_t pieces;
     };
     const Case cases[] = {
-        {"one piece thick in y and z: every piece whatever the flags", {1, 0.2f, 0.2f}, false, false, false, 5},
+        {"one piece thick in y and z: every piece whatever the flags",
+         {1, 0.2f, 0.2f},
+         false,
+         false,
+         false,
+         5},
         {"3 x 3 x 3, faces on, hollow", {0.6f, 0.6f, 0.6f}, true, false, true, 26},
         {"3 x 3 x 3, solid", {0.6f, 0.6f, 0.6f}, true, true, true, 27},
         {"3 x 3 x 3, top off: only the top face's centre goes", {0.6f, 0.6f, 0.6f}, true, false, false, 25},

@@ -28,8 +28,10 @@ std::shared_ptr<Engine::BinaryAsset> VornFile(const std::vector<Cell>& cells) {
     auto& b = asset->bytes;
     b = {'V', 'O', 'R', 'N'};
     const auto n = static_cast<uint32_t>(cells.size());
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(n >> (8 * i)));
-    for (const Cell& c : cells) b.insert(b.end(), {uint8_t(c.x), uint8_t(c.z), uint8_t(c.y), c.color});
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    for (const Cell& c : cells)
+        b.insert(b.end(), {uint8_t(c.x), uint8_t(c.z), uint8_t(c.y), c.color});
     return asset;
 }
 
@@ -46,7 +48,8 @@ Vorn::StaticGroup* BoxGroup(VoxelWorld& w, const char* name, Engine::Vec3 positi
 
 TEST(Level, InitCountsStickmenAndEveryPiece) {
     VoxelWorld w;
-    for (int i = 0; i < 3; ++i) w.Node("Stickman")->AddComponent<Vorn::Stickman>();
+    for (int i = 0; i < 3; ++i)
+        w.Node("Stickman")->AddComponent<Vorn::Stickman>();
     w.Node("Bomb")->AddComponent<Vorn::Bomb>();
     w.Node("Obstacle")->AddComponent<Vorn::Obstacle>();
     Engine::Node* sleeping = w.Node("Inactive stickman");
@@ -125,7 +128,8 @@ TEST(StaticVox, TreeSitsOnTheShapeOneCellPerFifthOfAUnit) {
     std::vector<Cell> cells;
     for (int x = 10; x <= 13; ++x)
         for (int y = 2; y <= 3; ++y)
-            for (int z = 20; z <= 21; ++z) cells.push_back({x, y, z, 4});
+            for (int z = 20; z <= 21; ++z)
+                cells.push_back({x, y, z, 4});
     shape->SetAsset(VornFile(cells));
     shape->Init();
     ASSERT_TRUE(shape->block);
@@ -135,7 +139,8 @@ TEST(StaticVox, TreeSitsOnTheShapeOneCellPerFifthOfAUnit) {
     const Engine::Bounds box = shape->block->meshRenderer->WorldBounds();
     EXPECT_NEAR(box.Min().x, 3 - 0.4f, 1e-5f);
     EXPECT_NEAR(box.Max().x, 3 + 0.4f, 1e-5f);
-    EXPECT_NEAR(box.Min().y, 1 + 0.4f, 1e-5f) << "the grid floor, not the lowest cell, is at the shape's height";
+    EXPECT_NEAR(box.Min().y, 1 + 0.4f, 1e-5f)
+        << "the grid floor, not the lowest cell, is at the shape's height";
     EXPECT_NEAR(box.Min().z, -2 - 0.2f, 1e-5f);
     shape->Interact({3, -2}, 10);
     EXPECT_TRUE(shape->Finished());
@@ -221,13 +226,14 @@ TEST(ShippedLevels, EveryCatalogueLevelInitialisesWithEveryKindOfShape) {
         ASSERT_NE(board, nullptr);
         const float cz = board->GetNode()->Position().z;
         for (float x = -board->width / 2; x <= board->width / 2 + 1; x += 1)
-            for (float z = cz - board->depth / 2; z <= cz + board->depth / 2 + 1; z += 1) level->Interact({x, z}, 2);
+            for (float z = cz - board->depth / 2; z <= cz + board->depth / 2 + 1; z += 1)
+                level->Interact({x, z}, 2);
         EXPECT_TRUE(level->shapes.empty());
     }
-    for (std::type_index kind : {std::type_index(typeid(Vorn::StaticVox)), std::type_index(typeid(Vorn::StaticGroup)),
-                                 std::type_index(typeid(Vorn::DynamicGroup)), std::type_index(typeid(Vorn::FragmentBox)),
-                                 std::type_index(typeid(Vorn::FragmentPillar)),
-                                 std::type_index(typeid(Vorn::FragmentCollection)),
-                                 std::type_index(typeid(Vorn::DynamicVox)), std::type_index(typeid(Vorn::AutoBreak))})
+    for (std::type_index kind :
+         {std::type_index(typeid(Vorn::StaticVox)), std::type_index(typeid(Vorn::StaticGroup)),
+          std::type_index(typeid(Vorn::DynamicGroup)), std::type_index(typeid(Vorn::FragmentBox)),
+          std::type_index(typeid(Vorn::FragmentPillar)), std::type_index(typeid(Vorn::FragmentCollection)),
+          std::type_index(typeid(Vorn::DynamicVox)), std::type_index(typeid(Vorn::AutoBreak))})
         EXPECT_TRUE(kinds.count(kind)) << kind.name();
 }

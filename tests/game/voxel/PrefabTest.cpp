@@ -20,7 +20,8 @@ namespace {
 /// Resolves every reference of a field to one node and the first component that takes it.
 class SampleReader : public FieldReader {
 public:
-    SampleReader(Node* node, std::vector<Component*> candidates) : node_(node), candidates_(std::move(candidates)) {}
+    SampleReader(Node* node, std::vector<Component*> candidates)
+        : node_(node), candidates_(std::move(candidates)) {}
     void DeferNodeRef(const std::string&, std::function<void(Node*)> assign) override { assign(node_); }
     void DeferComponentRef(const std::string&, std::function<bool(Component*)> accept) override {
         for (Component* c : candidates_)
@@ -39,9 +40,23 @@ private:
 /// takes and that differs from its default is its sample.
 const std::vector<Json>& Candidates() {
     static const std::vector<Json> all = {
-        true, false, 7, 2, 1, 0, 3.5, "sample", "#336699CC", Json::array({0.25, 0.5}), Json::array({1.5, 2.5, 3.5}),
-        Json::array({0.1, 0.2, 0.3, 0.4}), Json::array({7}), Json::array({2.5}), Json::array({"sample"}),
-        Json::array({true}), Json::array({Json::array({1, 2, 3})}),
+        true,
+        false,
+        7,
+        2,
+        1,
+        0,
+        3.5,
+        "sample",
+        "#336699CC",
+        Json::array({0.25, 0.5}),
+        Json::array({1.5, 2.5, 3.5}),
+        Json::array({0.1, 0.2, 0.3, 0.4}),
+        Json::array({7}),
+        Json::array({2.5}),
+        Json::array({"sample"}),
+        Json::array({true}),
+        Json::array({Json::array({1, 2, 3})}),
         Json::array({Json{{"id", "sample"}, {"image", "Sprites/sample"}}}),
     };
     return all;
@@ -90,9 +105,11 @@ TEST(PrefabCopy, EveryDeclaredFieldOfEveryRegisteredTypeSurvivesACopy) {
             if (!sampled && !asset && !unsampled.contains(f.typeName))
                 missed.push_back(type.name + "." + f.name + " (" + f.typeName + ")");
         }
-        for (const FieldInfo& f : type.fields) f.copy(*sources[i], *copies[i], map);
+        for (const FieldInfo& f : type.fields)
+            f.copy(*sources[i], *copies[i], map);
         for (const FieldInfo& f : type.fields) {
-            EXPECT_EQ(f.write(*copies[i]), f.write(*sources[i])) << type.name << "." << f.name << " differs on the copy";
+            EXPECT_EQ(f.write(*copies[i]), f.write(*sources[i]))
+                << type.name << "." << f.name << " differs on the copy";
             ++fields;
         }
     }
@@ -104,7 +121,8 @@ TEST(PrefabCopy, EveryDeclaredFieldOfEveryRegisteredTypeSurvivesACopy) {
 
 TEST(PrefabCopy, ReferencesPointAtTheCopysOwnComponentsAndNodes) {
     voxel_world_test::VoxelWorld w;
-    auto layout = VornTest::ParseLayout("Templates/TestPiece", R"({"nodes":[{"name":"Piece","layer":8,"components":[
+    auto layout =
+        VornTest::ParseLayout("Templates/TestPiece", R"({"nodes":[{"name":"Piece","layer":8,"components":[
         {"type":"MeshFilter"},
         {"type":"MeshRenderer","id":"renderer","castShadows":false},
         {"type":"BoxCollider","size":[2,1,3],"friction":0.25,"isTrigger":true},

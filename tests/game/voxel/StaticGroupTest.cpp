@@ -1,7 +1,7 @@
 // Static groups and their quad-tree: the tree's size, depth and reach, which side of a dividing line a
 // piece takes, bounds on the group's own axes, mirrored pieces, and what one interaction breaks.
-#include "game/voxel/FragmentFactories.h"
 #include "game/voxel/StaticGroup.h"
+#include "game/voxel/FragmentFactories.h"
 #include "tests/game/voxel/VoxelWorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,8 @@ size_t Sweep(VoxelWorld& w, Field& f, float reach = 2) {
         minZ = std::min(minZ, p.y), maxZ = std::max(maxZ, p.y);
     }
     for (float x = minX - 1; x <= maxX + 1; x += 0.5f)
-        for (float z = minZ - 1; z <= maxZ + 1; z += 0.5f) f.group->Interact({x, z}, reach);
+        for (float z = minZ - 1; z <= maxZ + 1; z += 0.5f)
+            f.group->Interact({x, z}, reach);
     return f.pieces.size() - w.tornado->broken.size();
 }
 
@@ -154,7 +155,8 @@ TEST(StaticGroup, TreeIsBuiltOnTheGroupsOwnAxesAroundItsPieces) {
         float sizeX, sizeY;
     };
     std::vector<Engine::Vec2> offCentre;
-    for (Engine::Vec2 p : Grid(11, 6)) offCentre.push_back({p.x + 4, p.y - 0.5f});
+    for (Engine::Vec2 p : Grid(11, 6))
+        offCentre.push_back({p.x + 4, p.y - 0.5f});
     const Case cases[] = {
         {"41 x 5 wall", Grid(41, 5), {}, 4, 0.4f},
         {"wall turned 30 degrees", Grid(41, 5), {{1, 0, 2}, 30}, 4, 0.4f},
@@ -228,7 +230,8 @@ TEST(StaticGroup, BreaksPiecesAtExactlyTheirRadiusPlusTheReach) {
         Field f(w, {{-0.2f, -0.2f}, {-0.2f, 0.2f}, {0.2f, 0.2f}, {0.2f, -0.2f}});
         f.group->Interact({0.2f, 0.2f - 0.25f}, c.radius);
         std::vector<Vorn::Fragment*> expected;
-        for (int i : c.broken) expected.push_back(f.pieces[static_cast<size_t>(i)]);
+        for (int i : c.broken)
+            expected.push_back(f.pieces[static_cast<size_t>(i)]);
         EXPECT_EQ(w.tornado->broken, expected);
     }
 }

@@ -24,12 +24,15 @@ VoxBlock* BuildTree(VoxelWorld& w, Vorn::VoxModel& model) {
 
 std::vector<VoxBlock*> Children(const VoxBlock& block) {
     std::vector<VoxBlock*> out;
-    for (const auto& c : *block.children) out.push_back(c.Get());
+    for (const auto& c : *block.children)
+        out.push_back(c.Get());
     return out;
 }
 
 /// World-space box of a block's mesh, rounded to 1e-4 for comparisons.
-Engine::Bounds MeshBox(const VoxBlock& block) { return block.meshRenderer->WorldBounds(); }
+Engine::Bounds MeshBox(const VoxBlock& block) {
+    return block.meshRenderer->WorldBounds();
+}
 
 void ExpectNear(Engine::Vec3 a, Engine::Vec3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
@@ -49,7 +52,10 @@ TEST(VoxBlock, QuadrantsOfAFootprintInOrderAndLinedUpWithTheRoot) {
         std::vector<Child> children;
     };
     const Case cases[] = {
-        {"3 x 3 splits into 2 x 2, 1 x 2, 2 x 1, 1 x 1", 2, 2, {{0, 1, 0, 1}, {2, 2, 0, 1}, {0, 1, 2, 2}, {2, 2, 2, 2}}},
+        {"3 x 3 splits into 2 x 2, 1 x 2, 2 x 1, 1 x 1",
+         2,
+         2,
+         {{0, 1, 0, 1}, {2, 2, 0, 1}, {0, 1, 2, 2}, {2, 2, 2, 2}}},
         {"2 x 1 splits into two columns (orders 1 and 2)", 1, 0, {{0, 0, 0, 0}, {1, 1, 0, 0}}},
         {"1 x 2 splits into two columns (orders 1 and 3)", 0, 1, {{0, 0, 0, 0}, {0, 0, 1, 1}}},
     };
@@ -92,7 +98,8 @@ TEST(VoxBlock, SingleColumnModelReleasesItsVoxelsBottomFirstOnFirstTouch) {
     EXPECT_FLOAT_EQ(root->Radius(), 0.1f);
     EXPECT_EQ(w.level->FragmentCount(), 5);
     ASSERT_EQ(root->fragments->size(), 5u);
-    for (const auto& f : *root->fragments) EXPECT_FALSE(f->GetNode()->ActiveSelf());
+    for (const auto& f : *root->fragments)
+        EXPECT_FALSE(f->GetNode()->ActiveSelf());
 
     root->Interact({0, 0}, 0.01f);
     EXPECT_TRUE(root->Broken());
@@ -218,7 +225,8 @@ TEST(VoxBlock, ShowsTheCollisionMeshOrTheRenderMeshWhenThereIsNone) {
 TEST(VoxPalette, MaterialCarriesThePaletteAsAPointFilteredTexture) {
     VoxelWorld w;
     std::vector<uint8_t> palette(1024);
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = static_cast<uint8_t>(i * 7);
     auto base = Engine::Material::Create(nullptr);
     base->SetColor({0.5f, 0.25f, 1, 1});
     auto material = Vorn::VoxModel::CreateMaterialFromPalette(palette, base.get());
@@ -255,7 +263,8 @@ TEST(VoxPalette, CubesAndBlockMeshesSampleTheCentreOfTexelColourMinusOne) {
         std::shared_ptr<Engine::Mesh> mesh;
         VoxBlock::MakeMesh(*model, 3, 3, 3, 3, mesh);
         ASSERT_NE(mesh, nullptr);
-        for (const Engine::Vec2& uv : mesh->UV()) EXPECT_FLOAT_EQ(uv.x, u);
+        for (const Engine::Vec2& uv : mesh->UV())
+            EXPECT_FLOAT_EQ(uv.x, u);
     }
 }
 

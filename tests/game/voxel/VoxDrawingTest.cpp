@@ -25,7 +25,8 @@ int DrawCallsForSlab(int width, int depth, int colours) {
 
     std::vector<Cell> cells;
     for (int x = 0; x < width; ++x)
-        for (int z = 0; z < depth; ++z) cells.push_back({x, 0, z, static_cast<uint8_t>(1 + (x + z) % colours)});
+        for (int z = 0; z < depth; ++z)
+            cells.push_back({x, 0, z, static_cast<uint8_t>(1 + (x + z) % colours)});
     auto model = ModelOf(cells);
     model->material = Vorn::VoxModel::CreateMaterialFromPalette(model->palette, w.Assets().voxMaterial.get());
     Engine::Node* shape = w.Node("Slab");

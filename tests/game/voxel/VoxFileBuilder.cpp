@@ -3,21 +3,26 @@
 
 namespace voxel_test {
 
-void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(Bytes& to, const Bytes& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
 
 void AppendInt32(Bytes& to, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        to.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 
 void AppendId(Bytes& to, const char* id) {
-    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(id[i]));
+    for (int i = 0; i < 4; ++i)
+        to.push_back(static_cast<uint8_t>(id[i]));
 }
 
 Bytes VoxelBlock(const std::vector<Record>& records) {
     Bytes b;
     AppendInt32(b, static_cast<int32_t>(records.size()));
-    for (const auto& r : records) b.insert(b.end(), {r.x, r.z, r.y, r.colour});
+    for (const auto& r : records)
+        b.insert(b.end(), {r.x, r.z, r.y, r.colour});
     return b;
 }
 

@@ -152,7 +152,8 @@ TEST_F(VoxLoader, RecordRules) {
     };
     for (const auto& c : cases) {
         for (bool compact : {true, false}) {
-            const auto m = Load(compact ? VornFile(c.records, TestPalette()) : VoxFile(Chunk("XYZI", VoxelBlock(c.records))));
+            const auto m = Load(compact ? VornFile(c.records, TestPalette())
+                                        : VoxFile(Chunk("XYZI", VoxelBlock(c.records))));
             ASSERT_NE(m, nullptr) << c.name;
             EXPECT_EQ(m->GetCellColor(c.cell[0], c.cell[1], c.cell[2]), c.colour) << c.name;
             const int bounds[6] = {m->xm, m->xM, m->ym, m->yM, m->zm, m->zM};

@@ -36,7 +36,8 @@ TEST(VoxModel, OptimizeClearsHiddenCellsOnceAndKeepsTheBounds) {
     VoxModel m;
     for (int z = 0; z < 3; ++z)
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x) m.Set(10 + x, y, 20 + z, 9);
+            for (int x = 0; x < 3; ++x)
+                m.Set(10 + x, y, 20 + z, 9);
     m.xm = 10, m.xM = 12, m.ym = 0, m.yM = 2, m.zm = 20, m.zM = 22;
     m.Optimize();
     EXPECT_TRUE(m.optimized);

@@ -31,7 +31,8 @@ protected:
         // Footprint 2 x 3 cells, three cells high (the top one alone), in the compact form.
         std::vector<voxel_test::Record> cells;
         for (uint8_t x = 0; x < 2; ++x)
-            for (uint8_t z = 0; z < 3; ++z) cells.push_back({x, z, 0, 1});
+            for (uint8_t z = 0; z < 3; ++z)
+                cells.push_back({x, z, 0, 1});
         cells.push_back({1, 1, 2, 2});
         WriteBytes("Voxels/block.vorn", voxel_test::VornFile(cells, voxel_test::TestPalette()));
         WriteBytes("Voxels/empty.vorn", voxel_test::VornFile({}, voxel_test::TestPalette()));
@@ -41,8 +42,9 @@ protected:
         dir.Write(path, std::string(bytes.begin(), bytes.end()));
     }
     Node* Load(const std::string& name, const std::string& fields) {
-        dir.Write("T.json", R"({"nodes":[{"name":")" + name + R"(","scale":[2,2,2],"components":[{"type":"VoxModelView")" +
-                                fields + "}]}]}");
+        dir.Write("T.json", R"({"nodes":[{"name":")" + name +
+                                R"(","scale":[2,2,2],"components":[{"type":"VoxModelView")" + fields +
+                                "}]}]}");
         loop->systems.assets->ReleaseUnused();
         return Instantiate("T");
     }
@@ -119,7 +121,8 @@ TEST_F(VoxModelViewTest, AFileThatCannotBeUsedIsOneErrorAndNothingDrawn) {
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(log.CountContaining("VoxModelView on 'Sell Machine'"), 1);
         EXPECT_EQ(log.CountContaining(c.said), 1);
-        EXPECT_EQ(log.CountAt(LogLevel::Error), c.level == LogLevel::Error ? 1 : 0) << "one error, not several";
+        EXPECT_EQ(log.CountAt(LogLevel::Error), c.level == LogLevel::Error ? 1 : 0)
+            << "one error, not several";
         auto* filter = n->GetComponent<MeshFilter>();
         EXPECT_TRUE(filter == nullptr || filter->SharedMesh() == nullptr);
         auto* renderer = n->GetComponent<MeshRenderer>();

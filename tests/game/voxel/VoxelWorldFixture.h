@@ -4,9 +4,9 @@
 
 #include "engine/core/Node.h"
 #include "game/gameplay/Gameplay.h"
+#include "game/gameplay/Register.h"
 #include "game/voxel/AssetManager.h"
 #include "game/voxel/Level.h"
-#include "game/gameplay/Register.h"
 #include "game/voxel/Register.h"
 #include "game/voxel/VoxModel.h"
 #include "tests/support/GameTestLoop.h"
@@ -77,11 +77,13 @@ inline std::unique_ptr<Vorn::VoxModel> ModelOf(const std::vector<Cell>& cells) {
 }
 
 /// Every cell of the inclusive box filled with one colour.
-inline std::unique_ptr<Vorn::VoxModel> SolidModel(int xm, int xM, int ym, int yM, int zm, int zM, uint8_t color = 1) {
+inline std::unique_ptr<Vorn::VoxModel> SolidModel(int xm, int xM, int ym, int yM, int zm, int zM,
+                                                  uint8_t color = 1) {
     std::vector<Cell> cells;
     for (int z = zm; z <= zM; ++z)
         for (int y = ym; y <= yM; ++y)
-            for (int x = xm; x <= xM; ++x) cells.push_back({x, y, z, color});
+            for (int x = xm; x <= xM; ++x)
+                cells.push_back({x, y, z, color});
     return ModelOf(cells);
 }
 

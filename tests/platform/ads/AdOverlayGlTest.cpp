@@ -1,6 +1,5 @@
 // The ad page as the GL renderer draws it: the dark page over the whole screen, the title and the
 // close button in the top-right corner. With VORN_UI_SNAPSHOTS set to a folder the picture is kept.
-#include "tests/support/ScreenCapture.h"
 #include "engine/core/Screen.h"
 #include "engine/render/ImageIo.h"
 #include "engine/render/RenderSetup.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/UiSystems.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/ServiceTicks.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>

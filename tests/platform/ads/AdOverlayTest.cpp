@@ -1,7 +1,7 @@
 // The ad network inside a running loop: it steps itself each frame, raises its events on the main
 // thread and draws each show as a full-screen page whose buttons end or click the ad.
-#include "engine/core/Node.h"
 #include "platform/ads/AdOverlay.h"
+#include "engine/core/Node.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>

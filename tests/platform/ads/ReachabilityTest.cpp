@@ -1,6 +1,6 @@
 // Network reachability: the setting that fixes the answer.
-#include "engine/core/Log.h"
 #include "platform/ads/Reachability.h"
+#include "engine/core/Log.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The simulated ad network, stepped by hand: loads after their delay, answers on the next step,
 // fill and show failures, the rewarded countdown, pause, settings and the advertising id.
-#include "engine/core/Log.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "engine/core/Log.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +17,23 @@ struct Recorder {
         auto& e = sdk.Events();
         auto add = [this](std::string s) { events.push_back(std::move(s)); };
         e.interstitialAdReady.Subscribe([add] { add("fs ready"); });
-        e.interstitialAdLoadFailed.Subscribe([add](const AdError& x) { add("fs load failed " + std::to_string(x.code)); });
+        e.interstitialAdLoadFailed.Subscribe(
+            [add](const AdError& x) { add("fs load failed " + std::to_string(x.code)); });
         e.interstitialAdOpened.Subscribe([add] { add("fs opened"); });
         e.interstitialAdShowSucceeded.Subscribe([add] { add("fs shown"); });
-        e.interstitialAdShowFailed.Subscribe([add](const AdError& x) { add("fs show failed " + std::to_string(x.code)); });
+        e.interstitialAdShowFailed.Subscribe(
+            [add](const AdError& x) { add("fs show failed " + std::to_string(x.code)); });
         e.interstitialAdClicked.Subscribe([add] { add("fs clicked"); });
         e.interstitialAdClosed.Subscribe([add] { add("fs closed"); });
-        e.rewardedVideoAvailabilityChanged.Subscribe([add](bool a) { add(a ? "rw available" : "rw unavailable"); });
+        e.rewardedVideoAvailabilityChanged.Subscribe(
+            [add](bool a) { add(a ? "rw available" : "rw unavailable"); });
         e.rewardedVideoAdOpened.Subscribe([add] { add("rw opened"); });
         e.rewardedVideoAdStarted.Subscribe([add] { add("rw started"); });
         e.rewardedVideoAdEnded.Subscribe([add] { add("rw ended"); });
         e.rewardedVideoAdRewarded.Subscribe([add](const AdPlacement& p) { add("rw rewarded " + p.name); });
         e.rewardedVideoAdClicked.Subscribe([add](const AdPlacement&) { add("rw clicked"); });
-        e.rewardedVideoAdShowFailed.Subscribe([add](const AdError& x) { add("rw show failed " + std::to_string(x.code)); });
+        e.rewardedVideoAdShowFailed.Subscribe(
+            [add](const AdError& x) { add("rw show failed " + std::to_string(x.code)); });
         e.rewardedVideoAdClosed.Subscribe([add] { add("rw closed"); });
     }
     std::vector<std::string> Take() { return std::exchange(events, {}); }
@@ -123,7 +127,9 @@ TEST_F(SimulatedAdNetworkTest, ARewardedVideoIsWatchedOnlyWhenItsCountdownRanOut
     };
     const Case cases[] = {
         {5, {"rw unavailable", "rw opened", "rw started", "rw closed"}},
-        {15, {"rw unavailable", "rw opened", "rw started", "rw ended", "rw rewarded DefaultRewardedVideo", "rw closed"}},
+        {15,
+         {"rw unavailable", "rw opened", "rw started", "rw ended", "rw rewarded DefaultRewardedVideo",
+          "rw closed"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.closeAt);
@@ -138,7 +144,8 @@ TEST_F(SimulatedAdNetworkTest, ARewardedVideoIsWatchedOnlyWhenItsCountdownRanOut
         sdk->ShowRewardedVideo();
         EXPECT_FALSE(sdk->IsRewardedVideoAvailable());
         EXPECT_DOUBLE_EQ(sdk->CountdownRemaining(), 15);
-        for (double t = 2; t < 2 + c.closeAt - 1e-9; t += 0.5) At(*sdk, t + 0.5);
+        for (double t = 2; t < 2 + c.closeAt - 1e-9; t += 0.5)
+            At(*sdk, t + 0.5);
         sdk->Close();
         At(*sdk, 2 + c.closeAt + 0.1);
         EXPECT_EQ(rec.Take(), c.expected);

@@ -1,8 +1,8 @@
 // Toasts: several in a row are shown one after another, each for the short duration, on a page of
 // their own that takes no touches.
+#include "platform/ads/Toasts.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/ads/Toasts.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>

@@ -109,7 +109,8 @@ TEST(Links, StorePageAndSettingsFile) {
     EXPECT_EQ(log.CountContaining("No link settings"), 1);
 
     // The shipped settings: a store page on https and an app scheme of the social app's own.
-    const LinkSettings shipped = LinkSettings::Load(std::filesystem::path(VORN_ASSETS_DIR) / "Settings/Links.json");
+    const LinkSettings shipped =
+        LinkSettings::Load(std::filesystem::path(VORN_ASSETS_DIR) / "Settings/Links.json");
     LocalDeviceBridge::Options o;
     o.links = shipped;
     LocalDeviceBridge bridge(o);
@@ -125,11 +126,12 @@ TEST(Links, TheSystemOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     const auto marker = dir.Path() / "pwned";
     // A stand-in opener that writes each argument it gets on a line of its own.
     const auto script = dir.Path() / "opener.sh";
-    dir.Write("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.string() + "'\n");
+    dir.Write("opener.sh",
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out.string() + "'\n");
     ::chmod(script.c_str(), 0755);
 
-    const std::string url = "https://a.example/?q=$(touch " + marker.string() + ")&b=`touch " + marker.string() +
-                            "`;touch " + marker.string();
+    const std::string url = "https://a.example/?q=$(touch " + marker.string() + ")&b=`touch " +
+                            marker.string() + "`;touch " + marker.string();
     Platform::SystemLinkOpener opener(script.string());
     ASSERT_TRUE(opener.Open(url));
     std::string line;

@@ -1,7 +1,7 @@
 // The desktop device: the API level comes from services.json, and vibrations, which this machine
 // cannot give, are logged and recorded, also those of a library instance that outlives the bridge.
-#include "platform/core/LocalServices.h"
 #include "platform/device/LocalDeviceBridge.h"
+#include "platform/core/LocalServices.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>

@@ -20,8 +20,8 @@ struct Case {
 TEST(ConfigValue, ConvertsEveryStoredKindThroughEveryAccessor) {
     const Case cases[] = {
         {"7ca0e3f61", "7ca0e3f61", 0, false, 0},
-        {45.5, "45.5", 45.5, true, 46},   // halves to even: 45.5 -> 46
-        {44.5, "44.5", 44.5, true, 44},   // and 44.5 -> 44
+        {45.5, "45.5", 45.5, true, 46}, // halves to even: 45.5 -> 46
+        {44.5, "44.5", 44.5, true, 44}, // and 44.5 -> 44
         {10, "10", 10, true, 10},
         {0, "0", 0, false, 0},
         {true, "true", 1, true, 1},

@@ -1,7 +1,7 @@
 // The local remote-configuration service: defaults readable at once, completions on a worker
 // after their latency, the server file with its fallback, values kept across runs, failures.
-#include "engine/core/Log.h"
 #include "platform/remoteconfig/LocalRemoteConfig.h"
+#include "engine/core/Log.h"
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,9 @@ protected:
         return out;
     }
 
-    inline static const RemoteConfigBackend::Defaults DEFAULTS{
-        {"interstitial_capping_time", 60.0}, {"games_for_interstitial", 10LL}, {"key", std::string("default")}};
+    inline static const RemoteConfigBackend::Defaults DEFAULTS{{"interstitial_capping_time", 60.0},
+                                                               {"games_for_interstitial", 10LL},
+                                                               {"key", std::string("default")}};
 
     VornTest::TempDir data, assets;
     std::shared_ptr<WorkerLatency> latency = std::make_shared<WorkerLatency>(true);
@@ -85,7 +86,8 @@ TEST_F(LocalRemoteConfigTest, FetchActivatesTheServerSetAndKeepsItForTheNextRun)
     EXPECT_EQ(next->GetValue("interstitial_capping_time").Source(), ValueSource::Remote);
     // Only the kept file itself is left behind, no temporary copies.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(data.Path())) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(data.Path()))
+        files += e.is_regular_file();
     EXPECT_EQ(files, 1);
 }
 

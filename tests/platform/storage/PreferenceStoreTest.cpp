@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -101,9 +101,11 @@ TEST(FilePreferenceStore, OnlyARegularFileUnderTheSizeLimitIsRead) {
         const char* logged;
     };
     const Case cases[] = {
-        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "it is a FIFO"},
+        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "it is a FIFO"},
         {"a link to an endless device",
-         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }, "it is a device"},
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "it is a device"},
         {"over the limit",
          [](const std::filesystem::path& f) {
              std::ofstream(f) << R"({"int": {"ok": 3}})" << std::string(5u << 20, ' ');

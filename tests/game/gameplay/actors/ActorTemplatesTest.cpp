@@ -2,8 +2,8 @@
 // are wired as the actors expect, and every animation state moves the figure it is made for.
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/physics/Collider.h"
 #include "engine/nav/WanderBehavior.h"
+#include "engine/physics/Collider.h"
 #include "game/gameplay/Bomb.h"
 #include "game/gameplay/Obstacle.h"
 #include "game/gameplay/Stickman.h"
@@ -31,7 +31,8 @@ std::string Lines(const Engine::LogCapture& log) {
 } // namespace
 
 TEST(ActorTemplates, EveryTemplateInstantiatesWithoutAProblem) {
-    for (const char* path : {"Templates/Stickman", "Templates/StickmanAgent", "Templates/Bomb", "Templates/Obstacle"}) {
+    for (const char* path :
+         {"Templates/Stickman", "Templates/StickmanAgent", "Templates/Bomb", "Templates/Obstacle"}) {
         ActorsWorld w;
         Engine::LogCapture log;
         Engine::Node* node = Engine::Instantiate(path, w.LevelNode());
@@ -67,7 +68,10 @@ TEST(ActorTemplates, StickmanIsWiredAndEveryStateMovesItsFigure) {
             // Over a cycle some bone moves; running swings the legs against each other.
             float legSwing = 0, legPhase = 0, moved = 0;
             std::vector<Engine::Quat> start;
-            s->model->Visit([&](Engine::Node& n) { start.push_back(n.LocalRotation()); return true; });
+            s->model->Visit([&](Engine::Node& n) {
+                start.push_back(n.LocalRotation());
+                return true;
+            });
             for (int k = 1; k <= 8; ++k) {
                 animator->Advance(clip->length / 8);
                 const float l = legL->LocalEulerAngles().x, r = legR->LocalEulerAngles().x;
@@ -98,7 +102,8 @@ TEST(ActorTemplates, StickmanRunsAfterItsWanderingAgentOverTheNavMesh) {
     floor->AddComponent<Engine::BoxCollider>()->SetSize({30, 1, 30});
     w.loop.Step();
     ASSERT_TRUE(surface->BuildNavMesh());
-    auto placed = ActorsWorld::LayoutOf(R"({ "nodes": [ { "template": "Templates/Stickman", "position": [2, 0.5, 1] } ] })");
+    auto placed = ActorsWorld::LayoutOf(
+        R"({ "nodes": [ { "template": "Templates/Stickman", "position": [2, 0.5, 1] } ] })");
     Engine::Node* node = Engine::Instantiate(*placed, w.LevelNode());
     ASSERT_TRUE(node);
     auto* s = node->GetComponent<Vorn::Stickman>();
@@ -118,7 +123,9 @@ TEST(ActorTemplates, StickmanRunsAfterItsWanderingAgentOverTheNavMesh) {
     EXPECT_GT(farthest, 1.0f) << "and the stickman runs after it";
     EXPECT_TRUE(ran);
     EXPECT_NEAR(node->Position().y, 0.5f, 0.05f) << "on its feet";
-    EXPECT_LT(Engine::Vec2::Distance(Vorn::GroundPlane(node->Position()), Vorn::GroundPlane(agent->Position())), 1.6f)
+    EXPECT_LT(
+        Engine::Vec2::Distance(Vorn::GroundPlane(node->Position()), Vorn::GroundPlane(agent->Position())),
+        1.6f)
         << "it keeps up";
 }
 

@@ -1,7 +1,7 @@
 // Bombs: the endless pulse, one blink however often the tornado alerts, back to normal, and the
 // tweens going with the bomb.
-#include "engine/render/MeshRenderer.h"
 #include "game/gameplay/Bomb.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/game/gameplay/actors/ActorsWorld.h"
 
 #include <gtest/gtest.h>

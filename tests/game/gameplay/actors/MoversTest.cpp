@@ -1,9 +1,9 @@
 // Movers: patrolling, spinning, turning about x with its wrap, turning through the poles, facing
 // the camera after every update, and scrolling a texture.
+#include "game/gameplay/Movers.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/gameplay/Movers.h"
 #include "tests/game/gameplay/actors/ActorsWorld.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,8 @@ TEST(RotateX, AngleWrapsOnlyPast360) {
         r->speed = c.speed;
         w.loop.Step();
         EXPECT_FLOAT_EQ(r->angle, c.expected) << "from " << c.angle;
-        EXPECT_LT(Quat::Angle(r->GetNode()->LocalRotation(), Quat::Euler(c.expected, 0, 0)), 1e-2f) << "from " << c.angle;
+        EXPECT_LT(Quat::Angle(r->GetNode()->LocalRotation(), Quat::Euler(c.expected, 0, 0)), 1e-2f)
+            << "from " << c.angle;
     }
 }
 
@@ -72,7 +73,8 @@ TEST(RotateBehavior, SpinsByTheSignedTurnAndRestarts) {
         w.loop.Step(4); // 1 s of 2
         EXPECT_LT(Quat::Angle(n->LocalRotation(), Quat::Euler(0, 10 + c.halfTurn, 0)), 0.1f) << c.clockWise;
         w.loop.Step(5); // 2.25 s: the second turn began from the start
-        EXPECT_LT(Quat::Angle(n->LocalRotation(), Quat::Euler(0, 10 + c.halfTurn / 4, 0)), 0.1f) << c.clockWise;
+        EXPECT_LT(Quat::Angle(n->LocalRotation(), Quat::Euler(0, 10 + c.halfTurn / 4, 0)), 0.1f)
+            << c.clockWise;
     }
 }
 

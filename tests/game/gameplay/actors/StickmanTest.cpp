@@ -1,8 +1,8 @@
 // Stickmen: following the agent only during play, running and standing animations with one draw
 // per change, facing the way they run, and dying.
+#include "game/gameplay/Stickman.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "game/gameplay/Stickman.h"
 #include "tests/game/gameplay/actors/ActorsWorld.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +142,7 @@ TEST(Stickman, VariantIsDrawnOncePerChangeOfState) {
         w.loop.Step();
         seen.insert(t.animator->CurrentStateName());
     }
-    const std::set<std::string> all = {"Idle-1", "Idle-2", "Idle-3", "Idle-4",
+    const std::set<std::string> all = {"Idle-1",    "Idle-2",    "Idle-3",    "Idle-4",
                                        "Running-1", "Running-2", "Running-3", "Running-4"};
     EXPECT_EQ(seen, all);
 }
@@ -167,7 +167,8 @@ TEST(Stickman, DieLosesTheAgentForGoodAndTumbles) {
     const Engine::Quat settled = t.stickman->GetNode()->Rotation();
     EXPECT_GT(Engine::Quat::Angle(settled, Engine::Quat::Identity()), 1.0f) << "it turned";
     w.loop.Step(5);
-    EXPECT_LT(Engine::Quat::Angle(t.stickman->GetNode()->Rotation(), settled), 1e-3f) << "and the turn is over";
+    EXPECT_LT(Engine::Quat::Angle(t.stickman->GetNode()->Rotation(), settled), 1e-3f)
+        << "and the turn is over";
 }
 
 TEST(Stickman, DestroyedStickmanTakesItsAgentAlong) {

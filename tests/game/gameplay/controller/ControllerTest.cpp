@@ -56,7 +56,8 @@ protected:
     /// Steps until `seconds` of real time have passed from now.
     void StepRealTime(double seconds) {
         const double end = Engine::Time::RealtimeSinceStartup() + seconds;
-        while (Engine::Time::RealtimeSinceStartup() + 1e-9 < end) run.t.Step();
+        while (Engine::Time::RealtimeSinceStartup() + 1e-9 < end)
+            run.t.Step();
     }
     static std::string TextOf(const Engine::Handle<Engine::Text>& t) { return t ? t->text : "<none>"; }
 
@@ -152,7 +153,8 @@ TEST_F(ControllerTest, TheNextBadgeTurnsYellowOnlyPastNinetyNinePercent) {
         EXPECT_FLOAT_EQ(gameplay->fillImage->FillAmount(), c.fill);
         const Engine::Color expected = c.yellow ? Utils::ColorFromHex(0xFFCD00) : white;
         const Engine::Color shown = gameplay->nextImage->color;
-        EXPECT_EQ((std::array{shown.r, shown.g, shown.b, shown.a}), (std::array{expected.r, expected.g, expected.b, expected.a}));
+        EXPECT_EQ((std::array{shown.r, shown.g, shown.b, shown.a}),
+                  (std::array{expected.r, expected.g, expected.b, expected.a}));
     }
 }
 
@@ -193,7 +195,8 @@ TEST_F(ControllerTest, TheLevelsBoardIsAdoptedItsTilesHiddenAndColouredLikeTheBo
     ASSERT_EQ(gameplay->BoardFragments().size(), 24u); // 4 x 6 tiles of 1
     EXPECT_FALSE(levelBoard->FragmentsNode()->ActiveSelf());
     const Engine::Color board = gameplay->Board()->SharedMaterial()->GetColor();
-    const Engine::Color tile = gameplay->BoardFragments().front()->MeshRenderer()->SharedMaterial()->GetColor();
+    const Engine::Color tile =
+        gameplay->BoardFragments().front()->MeshRenderer()->SharedMaterial()->GetColor();
     EXPECT_FLOAT_EQ(tile.b, board.b);
     EXPECT_FLOAT_EQ(board.b, 0x99 / 255.0f);
     // The tiles cover the board: corners at the board's edges.
@@ -223,10 +226,13 @@ TEST_F(ControllerTest, ABoardWithBadSizesFallsBackToItsDefaultsAndTooSmallTilesG
         Engine::LogCapture log;
         std::string error;
         auto layout = Engine::Layout::Parse(
-            "test", std::string(R"({ "nodes": [ { "name": "Board", "components": [ { "type": "LevelBoard", )") + c.fields + "} ] } ] }",
+            "test",
+            std::string(R"({ "nodes": [ { "name": "Board", "components": [ { "type": "LevelBoard", )") +
+                c.fields + "} ] } ] }",
             error);
         ASSERT_TRUE(layout);
-        Engine::Node* node = Engine::LayoutBuilder(run.t.World(), run.t.Systems().assets).Instantiate(*layout);
+        Engine::Node* node =
+            Engine::LayoutBuilder(run.t.World(), run.t.Systems().assets).Instantiate(*layout);
         auto* board = node->GetComponent<LevelBoard>();
         EXPECT_EQ(board->Columns(), c.columns);
         EXPECT_EQ(board->Rows(), c.rows);
@@ -271,9 +277,10 @@ TEST_F(ControllerTest, ACountingBadgeCountsDownOnGameTimeAndHidesAtZero) {
 }
 
 TEST(CountingTimerFormat, MinutesAndSecondsOfTwoDigitsAtLeast) {
-    const std::pair<float, const char*> cases[] = {{299.5f, "04:59"}, {59.9f, "00:59"}, {0.4f, "00:00"},
-                                                   {6000, "100:00"}, {-0.5f, "-01:-01"}, {NAN, "00:00"}};
-    for (const auto& [t, text] : cases) EXPECT_EQ(CountingTimer::Format(t), text) << t;
+    const std::pair<float, const char*> cases[] = {{299.5f, "04:59"}, {59.9f, "00:59"},   {0.4f, "00:00"},
+                                                   {6000, "100:00"},  {-0.5f, "-01:-01"}, {NAN, "00:00"}};
+    for (const auto& [t, text] : cases)
+        EXPECT_EQ(CountingTimer::Format(t), text) << t;
 }
 
 class ControllerRealTimeTest : public ControllerTest {
@@ -356,8 +363,10 @@ TEST(DataConfigLoader, BadValuesKeepTheDefaultOrAreBroughtIntoRangeWithAWarning)
         int ratioExchange, capacity;
     };
     const Case cases[] = {
-        {R"({"percentWin": 1.5, "ratioExchange": 5, "capacity": 40})", "percentWin 1.5 is outside 0..1", 1, 5, 40},
-        {R"({"percentWin": 0.8, "ratioExchange": 0, "capacity": 40.0})", "ratioExchange 0 must be at least 1", 0.8f, 1, 40},
+        {R"({"percentWin": 1.5, "ratioExchange": 5, "capacity": 40})", "percentWin 1.5 is outside 0..1", 1, 5,
+         40},
+        {R"({"percentWin": 0.8, "ratioExchange": 0, "capacity": 40.0})", "ratioExchange 0 must be at least 1",
+         0.8f, 1, 40},
         {R"({"percentWin": "most", "capacity": 40.5})", "'capacity' must be a whole number", 0, 1, 0},
         {R"({"capacity": 7})", "no 'percentWin'", 0, 1, 7},
     };

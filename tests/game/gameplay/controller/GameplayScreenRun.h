@@ -17,7 +17,8 @@ inline std::string GameplayScreenLayout(const std::string& testLevel) {
     return R"({ "nodes": [ { "name": "Gameplay", "components": [
       { "type": "GameplayScene", "gameplay": "gameplay" },
       { "type": "Gameplay", "id": "gameplay", "messageText": "message", "levelName": "levelName",
-        "testLevel": )" + level + R"(, "currentLevelText": "current", "currentLevelTextShadow": "currentShadow",
+        "testLevel": )" +
+           level + R"(, "currentLevelText": "current", "currentLevelTextShadow": "currentShadow",
         "nextLevelText": "next", "nextLevelTextShadow": "nextShadow", "fillImage": "fill", "nextImage": "nextBadge",
         "controlTypeText": "controlType", "touchDot": "touchDot", "navMeshSurface": "surface",
         "dataConfigSO": "DataConfig", "sellBonus": "sellBonus", "powerBonus": "powerBonus", "capBonus": "capBonus" } ],
@@ -60,7 +61,8 @@ inline const char* TEST_LEVEL = R"({ "nodes": [ { "name": "BoardTest", "componen
 class TestAssets {
 public:
     TestAssets() {
-        std::filesystem::copy(VORN_ASSETS_DIR, dir_.Path() / "assets", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(VORN_ASSETS_DIR, dir_.Path() / "assets",
+                              std::filesystem::copy_options::recursive);
         const char* bare = R"({ "nodes": [ { "name": "Screen", "components": [ { "type": "Scene" } ] } ] })";
         Write("Scenes/GlobalUI.json", bare);
         Write("Scenes/Home.json", bare);
@@ -69,7 +71,9 @@ public:
         Write("Levels/BoardTest.json", TEST_LEVEL);
     }
     std::filesystem::path Root() const { return dir_.Path() / "assets"; }
-    void Write(const std::string& relative, const std::string& text) const { dir_.Write("assets/" + relative, text); }
+    void Write(const std::string& relative, const std::string& text) const {
+        dir_.Write("assets/" + relative, text);
+    }
 
 private:
     TempDir dir_;
@@ -79,7 +83,9 @@ private:
 /// render and sound loaders.
 class GameplayScreenRun {
 public:
-    explicit GameplayScreenRun(double frameTime = 1.0 / 60.0) : t(assets.Root(), frameTime) { t.InstallPlayWorld(); }
+    explicit GameplayScreenRun(double frameTime = 1.0 / 60.0) : t(assets.Root(), frameTime) {
+        t.InstallPlayWorld();
+    }
 
     TestAssets assets;
     GameTestLoop t;

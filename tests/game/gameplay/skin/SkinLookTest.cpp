@@ -1,11 +1,11 @@
 // Skin looks: the shipped looks cover the catalogue with pictures, the reader's fallbacks, and the
 // tornado's parts dressed in the equipped skin's colours.
+#include "game/gameplay/SkinLook.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
-#include "game/gameplay/SkinLook.h"
 #include "game/gameplay/TornadoSkin.h"
 #include "game/persistence/Profile.h"
 #include "game/ui/ShopManager.h"
@@ -25,7 +25,8 @@ std::shared_ptr<Engine::Material> PlainMaterial(Color c) {
     return m;
 }
 
-Engine::MeshRenderer* Part(Engine::World& w, Engine::Node* parent, const char* name, const std::shared_ptr<Engine::Material>& m) {
+Engine::MeshRenderer* Part(Engine::World& w, Engine::Node* parent, const char* name,
+                           const std::shared_ptr<Engine::Material>& m) {
     Engine::Node* n = w.CreateNode(name, parent);
     auto* r = n->AddComponent<Engine::MeshRenderer>();
     r->SetSharedMaterial(m);
@@ -46,7 +47,8 @@ TEST(SkinLookTest, EverySkinOfTheCatalogueHasALookAndAPictureAndNoTwoLookAlike) 
         ASSERT_NE(look, nullptr);
         EXPECT_FALSE(look->name.empty());
         EXPECT_FALSE(look->bands.empty());
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VORN_ASSETS_DIR) / "Sprites" / (skin.image + ".png")));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VORN_ASSETS_DIR) / "Sprites" /
+                                            (skin.image + ".png")));
         funnels.insert({static_cast<int>(look->funnel.r * 255), static_cast<int>(look->funnel.g * 255),
                         static_cast<int>(look->funnel.b * 255)});
     }
@@ -61,7 +63,8 @@ TEST(SkinLookTest, BadEntriesAreSkippedAndBadValuesKeepTheirDefaults) {
         7,
         {"id": "b", "funnel": "nope", "dust": [0.5, 0.5, 0.5]},
         {"id": "a", "funnel": "#FFFFFF"}
-    ]})", "Test");
+    ]})",
+                                "Test");
     ASSERT_EQ(looks.size(), 2u);
     EXPECT_EQ(looks[0].funnel, (Color{1, 0, 0, 128 / 255.0f}));
     EXPECT_EQ(looks[0].bands.size(), 2u) << "the bad band colour is dropped";
@@ -102,7 +105,8 @@ TEST(SkinLookTest, TheTornadoWearsTheEquippedSkinAndTheMaterialAssetsStayAsTheyW
     Engine::MeshRenderer* core = Part(w, tornado, "Core", swirl);
     Engine::Node* band0 = w.CreateNode("Band 1", tornado);
     Engine::Node* band1 = w.CreateNode("Band 2", tornado);
-    Engine::MeshRenderer* bits[] = {Part(w, band0, "Bit", dust), Part(w, band0, "Bit", dust), Part(w, band1, "Bit", dust)};
+    Engine::MeshRenderer* bits[] = {Part(w, band0, "Bit", dust), Part(w, band0, "Bit", dust),
+                                    Part(w, band1, "Bit", dust)};
     Engine::MeshRenderer* puff = Part(w, tornado, "Dust", dust);
     auto* specks = w.CreateNode("Specks", band1)->AddComponent<Engine::ParticleSystem>();
     auto* cloud = w.CreateNode("Cloud", puff->GetNode())->AddComponent<Engine::ParticleSystem>();
@@ -118,7 +122,8 @@ TEST(SkinLookTest, TheTornadoWearsTheEquippedSkinAndTheMaterialAssetsStayAsTheyW
 
     EXPECT_EQ(skin->AppliedSkin(), "skin_02");
     EXPECT_EQ(shellR->SharedMaterial()->GetColor(), look->funnel);
-    EXPECT_EQ(ring->SharedMaterial(), shellR->SharedMaterial()) << "one copy per role, so the parts still batch";
+    EXPECT_EQ(ring->SharedMaterial(), shellR->SharedMaterial())
+        << "one copy per role, so the parts still batch";
     EXPECT_EQ(core->SharedMaterial()->GetColor(), look->core);
     EXPECT_EQ(bits[0]->SharedMaterial()->GetColor(), look->bands[0]);
     EXPECT_EQ(bits[1]->SharedMaterial(), bits[0]->SharedMaterial());

@@ -24,7 +24,8 @@ using Vorn::SoundManager;
 
 int Whooshes() {
     int n = 0;
-    for (const char* key : Vorn::SuctionWhoosh::KEYS) n += SoundManager::Instance()->PlayCount(key);
+    for (const char* key : Vorn::SuctionWhoosh::KEYS)
+        n += SoundManager::Instance()->PlayCount(key);
     return n;
 }
 
@@ -55,7 +56,8 @@ TEST(SoundRateLimit, StartsApartAndCapsTheVoicesSounding) {
     };
     for (const Case& c : cases) {
         Vorn::SoundRateLimit limit(c.interval, c.voices);
-        for (const auto& [at, length] : c.started) limit.Started(at, length);
+        for (const auto& [at, length] : c.started)
+            limit.Started(at, length);
         EXPECT_EQ(limit.MayStart(c.now), c.allowed) << c.what;
     }
 }
@@ -65,7 +67,8 @@ TEST(SuctionWhoosh, AFloodOfCapturesWhooshesOnceAndAStreamStaysWithinTheLimits) 
     SoundOn(w, true);
     Vorn::Tornado* t = w.Start();
     // A wall breaking: forty pieces captured in the same step.
-    for (int i = 0; i < 40; ++i) t->SuckFragment(w.Piece({0.5f, 0, 0}));
+    for (int i = 0; i < 40; ++i)
+        t->SuckFragment(w.Piece({0.5f, 0, 0}));
     EXPECT_EQ(Whooshes(), 1);
 
     // Then a steady stream, a capture every step for two seconds: whooshes keep coming, at most
@@ -121,7 +124,8 @@ TEST(SellFeedback, EveryBillSpraysCoinsAndTheRingIsRateLimited) {
     int coins = 0;
     for (int step = 0; step < 30; ++step) {
         w.loop.Step();
-        if (const Engine::ParticleSystem* burst = w.sell->Feedback().Burst()) coins = std::max(coins, burst->ParticleCount());
+        if (const Engine::ParticleSystem* burst = w.sell->Feedback().Burst())
+            coins = std::max(coins, burst->ParticleCount());
     }
     ASSERT_NE(w.sell->Feedback().Burst(), nullptr) << "the default coin spray is made";
     EXPECT_GE(coins, 2 * Vorn::SellFeedback::COINS_PER_BILL) << "bills a step apart overlap their coins";
@@ -169,7 +173,8 @@ TEST(BombBlast, TheLandingIsHeldInsideTheBoard) {
     };
     for (const Case& c : cases) {
         const Vec3 at = Vorn::ThrowLanding(c.from, c.angle, spec, c.board);
-        EXPECT_NEAR(Vec3::Distance(at, c.landing), 0, 1e-4f) << c.what << ": " << at.x << ", " << at.y << ", " << at.z;
+        EXPECT_NEAR(Vec3::Distance(at, c.landing), 0, 1e-4f)
+            << c.what << ": " << at.x << ", " << at.y << ", " << at.z;
     }
 }
 
@@ -193,9 +198,11 @@ TEST(BombBlast, TheVehicleIsThrownClearTheCameraShakesAndTheExplosionOutlivesThe
     EXPECT_NEAR(vehicle->LossyScale().x, 1, 1e-4f) << "the vehicle did not";
     EXPECT_NEAR(t->bombEffect->LossyScale().x, 1, 1e-4f) << "nor the explosion";
     EXPECT_NEAR(vehicle->Position().y, start.y, 1e-3f) << "back down";
-    EXPECT_NEAR(Engine::Vec2::Distance(Vorn::GroundPlane(vehicle->Position()), Vorn::GroundPlane(start)), 2.6f, 0.01f);
+    EXPECT_NEAR(Engine::Vec2::Distance(Vorn::GroundPlane(vehicle->Position()), Vorn::GroundPlane(start)),
+                2.6f, 0.01f);
     EXPECT_LT(vehicle->Position().z, start.z) << "towards the camera's side";
-    EXPECT_NEAR(Vec3::Distance(cam->LocalPosition(), {0, 13, -13}), 0, 1e-5f) << "the shake ended where it began";
+    EXPECT_NEAR(Vec3::Distance(cam->LocalPosition(), {0, 13, -13}), 0, 1e-5f)
+        << "the shake ended where it began";
 }
 
 } // namespace

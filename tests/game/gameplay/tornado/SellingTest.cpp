@@ -188,8 +188,10 @@ TEST(TrunkCounter, ShowsTheLoadOverTheRoomTheFullCheckCounts) {
         float multiplier;
         const char* shown;
     };
-    const Case cases[] = {{37, 150, 1, "37 / 150"}, {0, 20, 1.5f, "0 / 30"}, {-3, 10, 1, "0 / 10"}, {4, 10, -1, "4 / 0"}};
-    for (const Case& c : cases) EXPECT_EQ(Vorn::TrunkCounter::Format(c.load, c.capacity, c.multiplier), c.shown);
+    const Case cases[] = {
+        {37, 150, 1, "37 / 150"}, {0, 20, 1.5f, "0 / 30"}, {-3, 10, 1, "0 / 10"}, {4, 10, -1, "4 / 0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Vorn::TrunkCounter::Format(c.load, c.capacity, c.multiplier), c.shown);
 
     TornadoWorld w;
     Vorn::Tornado* t = w.Start();
@@ -210,13 +212,16 @@ TEST(SellMachine, BillsFillALayerThenStartTheNextHigher) {
     w.sell->columb = 3;
     w.sell->sizeMoneyArea = 3;
     std::vector<Node*> bills;
-    for (int i = 0; i < 7; ++i) bills.push_back(StackedBill(w));
+    for (int i = 0; i < 7; ++i)
+        bills.push_back(StackedBill(w));
     // Scale (0.4, 0.1, 0.6): x = 0.5 - 1.5 + 0.2 + 0.5c, y = 0.05 + 0.21L, z = 1.5 - 0.5 - 0.3 - 0.8q.
     struct Case {
         int k;
         Vec3 want;
     };
-    const Case cases[] = {{0, {-0.8f, 0.05f, 0.7f}}, {2, {0.2f, 0.05f, 0.7f}}, {4, {-0.3f, 0.05f, -0.1f}},
+    const Case cases[] = {{0, {-0.8f, 0.05f, 0.7f}},
+                          {2, {0.2f, 0.05f, 0.7f}},
+                          {4, {-0.3f, 0.05f, -0.1f}},
                           {6, {-0.8f, 0.26f, 0.7f}}};
     for (const Case& c : cases) {
         const Vec3 p = bills[static_cast<size_t>(c.k)]->LocalPosition();

@@ -27,9 +27,13 @@ TEST(TornadoStatistics, FollowTheUpgradeLevelsAndTheTuningRecord) {
     };
     // 0.25 x 10 = 2.5 rounds to 2 (halves to even).
     // The largest upgrade level saturates instead of wrapping.
-    const Case capacityCases[] = {{20, 0.25f, 3, 30},          {20, 0.25f, 1, 20}, {10, 0.25f, 2, 12},
-                                  {10, 0.35f, 2, 14},          {20, 0.25f, 1000000, 5000015},
-                                  {20, 0.25f, INT_MAX, INT_MAX}, {20, 1e30f, 2, INT_MAX}};
+    const Case capacityCases[] = {{20, 0.25f, 3, 30},
+                                  {20, 0.25f, 1, 20},
+                                  {10, 0.25f, 2, 12},
+                                  {10, 0.35f, 2, 14},
+                                  {20, 0.25f, 1000000, 5000015},
+                                  {20, 0.25f, INT_MAX, INT_MAX},
+                                  {20, 1e30f, 2, INT_MAX}};
     TornadoWorld w;
     Vorn::Tornado* t = w.Start();
     for (const Case& c : capacityCases) {
@@ -192,8 +196,10 @@ TEST_P(LevelEndSteeringTest, TheTornadoStopsWithTheJoystickStillHeld) {
     Push({150, 0});
     w.loop.Step(10);
     ASSERT_GT(agent->Velocity().x, 1);
-    if (GetParam()) tornado->Win();
-    else tornado->Die();
+    if (GetParam())
+        tornado->Win();
+    else
+        tornado->Die();
     w.loop.Step();
     const Engine::Vec3 stopped = w.TornadoNode()->Position();
     w.loop.Step(10);
@@ -315,7 +321,8 @@ TEST(TornadoTrunk, HoleHidesWhatLandsButCountsIt) {
     w.Load(3);
     ASSERT_EQ(t->goInTrunk.size(), 3u);
     EXPECT_EQ(t->currentCapacity, 3);
-    for (const auto& o : t->goInTrunk) EXPECT_FALSE(o->ActiveSelf());
+    for (const auto& o : t->goInTrunk)
+        EXPECT_FALSE(o->ActiveSelf());
 }
 
 TEST(TornadoFlight, SpiralsInOverTheSuckTimeThenLands) {
@@ -400,7 +407,8 @@ TEST(TornadoWinShare, NextLevelZoneShowsAtTheShareOnceNoStickmanIsLeft) {
         t->timeSuck = 10;
         t->capacity = 1000;
         w.level->SetFragmentCount(100);
-        for (int i = 0; i < 79; ++i) t->SuckFragment(w.Piece({0, 5, 0}));
+        for (int i = 0; i < 79; ++i)
+            t->SuckFragment(w.Piece({0, 5, 0}));
         EXPECT_FALSE(w.next->ActiveSelf());
         t->SuckFragment(w.Piece({0, 5, 0}));
         EXPECT_EQ(w.level->SuckedFragmentCount(), 80);

@@ -103,7 +103,8 @@ public:
     }
 
     /// A loose-able piece of radius 0.1 with a kinematic, weightless body, under `parent` (the level).
-    template <typename T = Vorn::CubeFragment> T* Piece(Vec3 at, Node* parent = nullptr, const char* name = "Piece") {
+    template <typename T = Vorn::CubeFragment>
+    T* Piece(Vec3 at, Node* parent = nullptr, const char* name = "Piece") {
         Node* n = World().CreateNode(name, parent ? parent : LevelNode());
         n->SetPosition(at);
         n->SetLocalScale({0.2f, 0.2f, 0.2f});
@@ -173,14 +174,16 @@ public:
     void Load(int count) {
         const float keep = tornado->timeSuck;
         tornado->timeSuck = 0;
-        for (int i = 0; i < count; ++i) tornado->SuckFragment(Piece({0, 5, 0}), nullptr);
+        for (int i = 0; i < count; ++i)
+            tornado->SuckFragment(Piece({0, 5, 0}), nullptr);
         tornado->timeSuck = keep;
     }
 
     /// Board pieces under their own hidden parent, and a board renderer node.
     void Board(const std::vector<Vec3>& at) {
         Node* pieces = World().CreateNode("BoardPieces");
-        for (const Vec3& p : at) gameplay->boardFragments.emplace_back(Piece(p, pieces, "BoardPiece"));
+        for (const Vec3& p : at)
+            gameplay->boardFragments.emplace_back(Piece(p, pieces, "BoardPiece"));
         pieces->SetActive(false);
         Node* board = World().CreateNode("Board");
         gameplay->board = board->AddComponent<Engine::MeshRenderer>();

@@ -111,7 +111,8 @@ TEST(VehicleSwitch, MovesTheLoadAndTheFlightsToTheNewVehicleKeepingTheCount) {
     t->MktUpdate();
     EXPECT_EQ(t->typeCar, TypeCar::Hole);
     EXPECT_FALSE(t->CanSwitchVehicle());
-    for (const auto& o : t->goInTrunk) EXPECT_FALSE(o->ActiveSelf());
+    for (const auto& o : t->goInTrunk)
+        EXPECT_FALSE(o->ActiveSelf());
     EXPECT_EQ(t->goInTrunk.size(), 8u);
     EXPECT_EQ(t->currentCapacity, 8);
 }
@@ -121,7 +122,8 @@ float TurnOver(TornadoWorld& w, Node* n, int frames) {
     const Engine::Quat before = n->LocalRotation();
     w.loop.Step(frames);
     const Engine::Quat after = n->LocalRotation();
-    const float dot = std::fabs(before.w * after.w + before.x * after.x + before.y * after.y + before.z * after.z);
+    const float dot =
+        std::fabs(before.w * after.w + before.x * after.x + before.y * after.y + before.z * after.z);
     return 2 * std::acos(std::min(1.0f, dot)) * 57.29578f;
 }
 

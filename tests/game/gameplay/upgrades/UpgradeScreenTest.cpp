@@ -28,14 +28,15 @@ TEST(UpgradePrice, GrowsFromTheFirstPriceBySingleFloatsRoundedHalfToEven) {
         int want;
     };
     const Case cases[] = {
-        {100, 0.2f, 1, 100}, {100, 0.2f, 2, 120}, {100, 0.2f, 3, 144}, {100, 0.2f, 4, 173}, {100, 0.2f, 5, 207},
-        {3, 0.5f, 2, 4},            // 4.5: half to even
-        {5, 0.5f, 2, 8},            // 7.5
-        {100, 0.2f, 0, 100},        // a level below 1 is priced as the first
-        {100, 0.2f, 500, INT_MAX},  // saturates instead of overflowing
+        {100, 0.2f, 1, 100},       {100, 0.2f, 2, 120}, {100, 0.2f, 3, 144},
+        {100, 0.2f, 4, 173},       {100, 0.2f, 5, 207}, {3, 0.5f, 2, 4}, // 4.5: half to even
+        {5, 0.5f, 2, 8},                                                 // 7.5
+        {100, 0.2f, 0, 100},       // a level below 1 is priced as the first
+        {100, 0.2f, 500, INT_MAX}, // saturates instead of overflowing
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UpgradePrice(c.base, c.growth, c.level), c.want) << c.base << " " << c.growth << " level " << c.level;
+        EXPECT_EQ(UpgradePrice(c.base, c.growth, c.level), c.want)
+            << c.base << " " << c.growth << " level " << c.level;
 
     for (int level : {1, 4, 6, 9, 11})
         EXPECT_FALSE(IsVideoLevel(level)) << level;
@@ -84,10 +85,13 @@ protected:
     static View ViewOf(UIUpgrade& u, UpgradeStat stat) {
         switch (stat) {
         case UpgradeStat::Power:
-            return {u.power.Get(), u.powerPrice.Get(), u.powerLv.Get(), u.updateArrowPower.Get(), u.adsPower.Get()};
+            return {u.power.Get(), u.powerPrice.Get(), u.powerLv.Get(), u.updateArrowPower.Get(),
+                    u.adsPower.Get()};
         case UpgradeStat::Range:
-            return {u.range.Get(), u.rangePrice.Get(), u.rangeLv.Get(), u.updateArrowRange.Get(), u.adsRange.Get()};
-        case UpgradeStat::Capacity: break;
+            return {u.range.Get(), u.rangePrice.Get(), u.rangeLv.Get(), u.updateArrowRange.Get(),
+                    u.adsRange.Get()};
+        case UpgradeStat::Capacity:
+            break;
         }
         return {u.capacity.Get(), u.capacityPrice.Get(), u.capacityLv.Get(), u.updateArrowCapacity.Get(),
                 u.adsCapacity.Get()};
@@ -131,10 +135,16 @@ TEST_F(UpgradeScreenTest, ExactCoinsBuyLevelFiveWhichThenOffersAVideoWithNoCoins
         const DataConfig& c = Tuning();
         switch (stat) {
         case UpgradeStat::Capacity:
-            EXPECT_EQ(t->capacity, c.capacity + Engine::RoundToInt(c.percentUpdateCapacity * static_cast<float>(c.capacity)) * 4);
+            EXPECT_EQ(t->capacity,
+                      c.capacity +
+                          Engine::RoundToInt(c.percentUpdateCapacity * static_cast<float>(c.capacity)) * 4);
             break;
-        case UpgradeStat::Power: EXPECT_NEAR(t->timeSuck, c.startTimeSuck * (1 - c.percentUpdatePower * 4), 1e-5f); break;
-        case UpgradeStat::Range: EXPECT_NEAR(t->destroyRadius, c.startRange * (1 + c.percentUpdateRange * 4), 1e-5f); break;
+        case UpgradeStat::Power:
+            EXPECT_NEAR(t->timeSuck, c.startTimeSuck * (1 - c.percentUpdatePower * 4), 1e-5f);
+            break;
+        case UpgradeStat::Range:
+            EXPECT_NEAR(t->destroyRadius, c.startRange * (1 + c.percentUpdateRange * 4), 1e-5f);
+            break;
         }
 
         // The card pops and settles back.
@@ -174,8 +184,10 @@ TEST_F(UpgradeScreenTest, AVideoLevelIsGrantedOnlyWhenTheVideoIsWatchedAndCostsN
         v.button->Press();
         EXPECT_EQ(ads->RewardedVideoTriggerPlace(), c.place);
         ASSERT_TRUE(run.StepUntil([&] { return run.run.sdk->Showing() == Platform::AdKind::RewardedVideo; }));
-        if (c.watchToEnd) ASSERT_TRUE(run.StepUntil([&] { return run.run.sdk->CountdownRemaining() <= 0; }));
-        else run.Step(10);
+        if (c.watchToEnd)
+            ASSERT_TRUE(run.StepUntil([&] { return run.run.sdk->CountdownRemaining() <= 0; }));
+        else
+            run.Step(10);
         run.run.sdk->Close();
         ASSERT_TRUE(run.StepUntil([&] { return !ads->RewardedVideoPending(); }));
         run.Step(2);

@@ -52,7 +52,8 @@ protected:
     }
     void StepRealTime(double seconds) {
         const double end = Engine::Time::RealtimeSinceStartup() + seconds;
-        while (Engine::Time::RealtimeSinceStartup() + 1e-9 < end) run.t.Step();
+        while (Engine::Time::RealtimeSinceStartup() + 1e-9 < end)
+            run.t.Step();
     }
     int PlayCount() { return Statistics::Instance()->PlayCount(); }
     size_t Vibrations() {

@@ -34,8 +34,10 @@ TEST_F(ExitPopupTest, TheBackKeyAndStayCloseThePromptWithoutQuitting) {
         SCOPED_TRACE(how);
         UIExit* exit = OpenFromHome();
         ASSERT_NE(exit, nullptr);
-        if (std::string(how) == "back key") s.BackKey();
-        else s.Press(exit, how);
+        if (std::string(how) == "back key")
+            s.BackKey();
+        else
+            s.Press(exit, how);
         ASSERT_TRUE(s.Settle());
         EXPECT_FALSE(s.PopupVisible("Exit"));
         EXPECT_TRUE(s.Visible("Home"));

@@ -36,7 +36,8 @@ public:
     }
     /// Taps the centre of the node at `path` through the input system.
     void TapAt(Vorn::SceneBase* screen, const std::string& path) {
-        if (Engine::Node* n = At(screen, path)) Tap(n->GetComponent<Engine::RectTransform>()->ScreenRect().Center());
+        if (Engine::Node* n = At(screen, path))
+            Tap(n->GetComponent<Engine::RectTransform>()->ScreenRect().Center());
     }
     void BackKey() {
         Engine::InputSystem::Current()->KeyDown(Engine::Key::Escape);

@@ -20,7 +20,8 @@ TEST(RatePopup, ARatingIsLoggedAboveThreeOpensTheStoreAndThePopupClosesASecondLa
         auto* rate = s.Open<UIRate>(SceneID::Rate);
         ASSERT_NE(rate, nullptr);
         EXPECT_FALSE(rate->thankButton->GetNode()->ActiveSelf());
-        for (const auto& b : rate->buttons) EXPECT_TRUE(b->ActiveSelf());
+        for (const auto& b : rate->buttons)
+            EXPECT_TRUE(b->ActiveSelf());
 
         s.Press(rate, "Panel/Stars/Star" + std::to_string(stars));
         s.Press(rate, "Panel/Stars/Star1"); // a second press in the same moment counts for nothing
@@ -29,7 +30,8 @@ TEST(RatePopup, ARatingIsLoggedAboveThreeOpensTheStoreAndThePopupClosesASecondLa
         const std::string store = Platform::Services::Get().device->Links().StorePage();
         EXPECT_EQ(s.Links(), stars > 3 ? std::vector<std::string>{store} : std::vector<std::string>{});
         EXPECT_TRUE(rate->thankButton->GetNode()->ActiveSelf());
-        for (const auto& b : rate->buttons) EXPECT_FALSE(b->ActiveSelf());
+        for (const auto& b : rate->buttons)
+            EXPECT_FALSE(b->ActiveSelf());
 
         s.Step(54); // 0.9 s: still open and thanking
         EXPECT_TRUE(s.PopupVisible("Rate"));
@@ -42,7 +44,8 @@ TEST(RatePopup, ARatingIsLoggedAboveThreeOpensTheStoreAndThePopupClosesASecondLa
         // Opened again, it asks again.
         s.Open<UIRate>(SceneID::Rate);
         EXPECT_FALSE(rate->thankButton->GetNode()->ActiveSelf());
-        for (const auto& b : rate->buttons) EXPECT_TRUE(b->ActiveSelf());
+        for (const auto& b : rate->buttons)
+            EXPECT_TRUE(b->ActiveSelf());
     }
 }
 

@@ -1,11 +1,11 @@
 // The drop-down panel: it slides down by its own height to open and back to close over its
 // transition time, and its controls can be pressed only once it has opened.
+#include "game/ui/SettingsUI.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Layout.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "game/ui/SettingsUI.h"
 #include "tests/support/GameTestLoop.h"
 
 using namespace Vorn;

@@ -70,11 +70,13 @@ public:
             const bool onImage = ownerNode != nullptr;
             const std::string key = onImage ? owner : here;
             bool seen = false;
-            for (const Element& e : elements) seen = seen || e.path == key;
+            for (const Element& e : elements)
+                seen = seen || e.path == key;
             if (!seen) elements.push_back({key, onImage ? ownerNode : node});
         }
         if (n.contains("children"))
-            for (const auto& child : n["children"]) Build(child, node, here, owner, ownerNode);
+            for (const auto& child : n["children"])
+                Build(child, node, here, owner, ownerNode);
     }
 
     std::vector<Element> elements;
@@ -125,8 +127,10 @@ TEST(GameplayHudLayout, NoButtonOrTextOverlapsAnotherAtPhoneSizes) {
                 if (IsAncestor(a.node, c.node) || IsAncestor(c.node, a.node)) continue;
                 const Engine::UiRect ra = a.node->GetComponent<Engine::RectTransform>()->ScreenRect();
                 const Engine::UiRect rc = c.node->GetComponent<Engine::RectTransform>()->ScreenRect();
-                const bool overlap = ra.x < rc.XMax() && rc.x < ra.XMax() && ra.y < rc.YMax() && rc.y < ra.YMax();
-                EXPECT_FALSE(overlap) << a.path << " and " << c.path << " overlap at " << size.x << "x" << size.y;
+                const bool overlap =
+                    ra.x < rc.XMax() && rc.x < ra.XMax() && ra.y < rc.YMax() && rc.y < ra.YMax();
+                EXPECT_FALSE(overlap)
+                    << a.path << " and " << c.path << " overlap at " << size.x << "x" << size.y;
             }
     }
     Engine::Screen::SetSize(1080, 1920);

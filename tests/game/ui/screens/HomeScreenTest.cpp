@@ -152,8 +152,10 @@ TEST_F(HomeScreenTest, ABonusIsGrantedAndItsButtonHiddenOnlyWhenTheVideoIsWatche
         EXPECT_EQ(run.CountLogged("x2CapacityBonus"), 1);
         EXPECT_EQ(ads->RewardedVideoTriggerPlace(), "x2CapacityBonus");
         ASSERT_TRUE(run.StepUntil([&] { return run.run.sdk->Showing() == Platform::AdKind::RewardedVideo; }));
-        if (c.watchToEnd) ASSERT_TRUE(run.StepUntil([&] { return run.run.sdk->CountdownRemaining() <= 0; }));
-        else run.Step(10);
+        if (c.watchToEnd)
+            ASSERT_TRUE(run.StepUntil([&] { return run.run.sdk->CountdownRemaining() <= 0; }));
+        else
+            run.Step(10);
         run.run.sdk->Close();
         ASSERT_TRUE(run.StepUntil([&] { return !ads->RewardedVideoPending(); }));
         run.Step(2);
@@ -218,7 +220,8 @@ TEST_F(HomeScreenTest, ANewLevelOffersTheBonusButtonsAgain) {
     home->bttCap->SetActive(false);
     home->bttSell->SetActive(false);
     auto shown = [&] {
-        return std::vector<bool>{home->bttCap->ActiveSelf(), home->bttPower->ActiveSelf(), home->bttSell->ActiveSelf()};
+        return std::vector<bool>{home->bttCap->ActiveSelf(), home->bttPower->ActiveSelf(),
+                                 home->bttSell->ActiveSelf()};
     };
 
     // Home shown again on the same level: still taken.

@@ -24,7 +24,9 @@ public:
     }
 
     void Step(int frames = 1) { run.Step(frames); }
-    template <typename Pred> bool StepUntil(Pred pred, int maxFrames = 600) { return run.StepUntil(pred, maxFrames); }
+    template <typename Pred> bool StepUntil(Pred pred, int maxFrames = 600) {
+        return run.StepUntil(pred, maxFrames);
+    }
     /// Steps until the scene manager has worked off every request.
     bool Settle() {
         return StepUntil([this] { return !manager->Busy() && manager->QueuedActions() == 0; });

@@ -26,7 +26,8 @@ protected:
     UIShop* Open(int owned, int coins, std::any data = {}) {
         Profile* p = Profile::Instance();
         const auto& skins = ShopManager::Instance()->CharacterSkins();
-        for (int k = 0; k < owned; ++k) p->AddCharacterSkin(skins[static_cast<size_t>(k)].id);
+        for (int k = 0; k < owned; ++k)
+            p->AddCharacterSkin(skins[static_cast<size_t>(k)].id);
         p->SetCoinAmount(coins);
         s.manager->OpenScene(SceneID::Shop, std::move(data), SceneOpenType::Additive);
         EXPECT_TRUE(s.Settle());
@@ -35,7 +36,9 @@ protected:
         return shop;
     }
     static bool Shown(const Engine::Node* n) { return n && n->ActiveSelf(); }
-    template <typename C> static bool Shown(const Engine::Handle<C>& c) { return c && c->GetNode()->ActiveSelf(); }
+    template <typename C> static bool Shown(const Engine::Handle<C>& c) {
+        return c && c->GetNode()->ActiveSelf();
+    }
     static bool Shown(const Engine::Handle<Engine::Node>& n) { return Shown(n.Get()); }
     static bool Enabled(UIShop* shop) { return shop->unlockRandomButton->Interactable(); }
     static std::vector<std::string> Owned() {
@@ -66,7 +69,8 @@ TEST_F(ShopScreenTest, OpensWithThePriceAndEachSlotShowingItsSkinOrThePlaceholde
         EXPECT_EQ(Shown(item->unknown), !owned);
         EXPECT_EQ(Shown(item->selectedIcon), k == 0) << "the first skin is worn";
         EXPECT_EQ(Shown(item->selectButton), k == 1);
-        EXPECT_EQ(item->image->sprite, Engine::AssetStore::Current()->Load<Engine::Texture>("Sprites/" + skins[k].image))
+        EXPECT_EQ(item->image->sprite,
+                  Engine::AssetStore::Current()->Load<Engine::Texture>("Sprites/" + skins[k].image))
             << "the skin's picture is loaded even while it is hidden";
     }
 
@@ -134,7 +138,8 @@ TEST_F(ShopScreenTest, ARandomUnlockScrollsToTheChosenPageWaitsThenBuysAndReload
     UIShop* shop = Open(1, 1000);
     ASSERT_TRUE(shop);
     int bought = 0;
-    EventManager::Instance()->Subscribe(EventType::BuyCharacter, EventHandler::Make(this, 1, [&](const EventData&) { ++bought; }));
+    EventManager::Instance()->Subscribe(EventType::BuyCharacter,
+                                        EventHandler::Make(this, 1, [&](const EventData&) { ++bought; }));
     Engine::LogCapture log;
     shop->UnlockRandom();
     EXPECT_FALSE(Enabled(shop)) << "off while the unlock runs";
@@ -148,7 +153,8 @@ TEST_F(ShopScreenTest, ARandomUnlockScrollsToTheChosenPageWaitsThenBuysAndReload
     EXPECT_EQ(Profile::Instance()->CharacterSkinName(), chosen);
     EXPECT_EQ(Profile::Instance()->CoinAmount(), 800);
     size_t index = 0;
-    while (shop->characterItems[index]->data->id != chosen) ++index;
+    while (shop->characterItems[index]->data->id != chosen)
+        ++index;
     const float page = index < 6 ? 0.0f : 1.0f;
     EXPECT_NEAR(shop->scroll->HorizontalNormalizedPosition(), page, 1e-3f) << "on the chosen skin's page";
     EXPECT_EQ(shop->_page, static_cast<int>(page));
