@@ -298,15 +298,18 @@ void Tornado::Suck() {
     Level* level = CurrentLevel();
     if (level == nullptr) return;
     // A flight of no length lands at once, so a bomb can end the level inside this pass.
+    // The trunk may fill in the middle of the pass (one break can free dozens of pieces at once):
+    // from then on nothing more is captured, as if the pass had not run, so the load never
+    // exceeds the room. What is left lies loose until the trunk has been unloaded.
     level->DoFrame();
-    if (finished) return;
+    if (finished || TrunkFull()) return;
     SuckBombs();
-    if (finished) return;
+    if (finished || TrunkFull()) return;
     SuckStickman();
-    if (finished) return;
+    if (finished || TrunkFull()) return;
 
     auto& loose = level->BrokenFragments();
-    for (auto it = loose.begin(); it != loose.end();) {
+    for (auto it = loose.begin(); it != loose.end() && !TrunkFull();) {
         const auto next = std::next(it);
         Fragment* piece = it->Get();
         if (piece == nullptr) {
@@ -332,7 +335,7 @@ void Tornado::SuckBombs() {
     Level* level = CurrentLevel();
     if (level == nullptr) return;
     auto& bombs = level->Bombs();
-    for (auto it = bombs.begin(); it != bombs.end();) {
+    for (auto it = bombs.begin(); it != bombs.end() && !TrunkFull();) {
         const auto next = std::next(it);
         Bomb* bomb = it->Get();
         if (bomb == nullptr) {
@@ -362,7 +365,7 @@ void Tornado::SuckStickman() {
     Level* level = gameplay ? gameplay->Level() : nullptr;
     if (level == nullptr) return;
     auto& stickmen = level->Stickmans();
-    for (auto it = stickmen.begin(); it != stickmen.end();) {
+    for (auto it = stickmen.begin(); it != stickmen.end() && !TrunkFull();) {
         const auto next = std::next(it);
         Stickman* stickman = it->Get();
         if (stickman == nullptr) {
@@ -393,7 +396,8 @@ void Tornado::SuckStickman() {
 void Tornado::BreakFragment(Fragment* fragment) {
     if (fragment == nullptr) return;
     const float d = Vec2::Distance(position_, fragment->Position());
-    if (d <= fragment->Radius() + Config::DestroyRadius) {
+    // A full trunk takes nothing in: a close piece breaks off loose like a far one.
+    if (d <= fragment->Radius() + Config::DestroyRadius && !TrunkFull()) {
         SuckFragment(fragment);
         return;
     }

@@ -10,7 +10,9 @@
 namespace Vorn {
 
 std::string TrunkCounter::Format(int load, int capacity, float multiplier) {
-    const long room = std::lround(std::max(0.0f, multiplier * static_cast<float>(capacity)));
+    // The room is the smallest load the full check calls full, so a trunk that takes nothing more
+    // reads "room / room", never one short of it or past it.
+    const long room = std::lround(std::ceil(std::max(0.0f, multiplier * static_cast<float>(capacity))));
     return std::to_string(std::max(0, load)) + " / " + std::to_string(room);
 }
 

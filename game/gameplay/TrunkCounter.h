@@ -21,7 +21,9 @@ public:
     Engine::Handle<Tornado> tornado;
     Engine::Handle<Engine::Text> text;
 
-    /// "load / room", the room being the capacity with its multiplier, as the full check counts it.
+    /// "load / room", the room being the capacity with its multiplier, as the full check counts it
+    /// (the least load that is full). The load reads above the room only when the room shrank
+    /// under it, as when the capacity bonus ends with the trunk loaded past the plain capacity.
     static std::string Format(int load, int capacity, float multiplier);
 
 protected:

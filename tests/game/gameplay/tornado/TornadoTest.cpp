@@ -286,6 +286,34 @@ TEST(TornadoSuction, FullTrunkShowsTheNoticeAndSkipsSuction) {
     }
 }
 
+// One pass can bring more pieces into reach than the trunk has room left for: the trunk takes
+// what fits and the rest stays loose, close by, for after the unloading.
+TEST(TornadoSuction, ATrunkThatFillsDuringAPassTakesNothingMore) {
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    t->capacity = 5;
+    t->timeSuck = 10; // the captured pieces stay in flight, and in the count
+    w.Load(3);
+    std::vector<Vorn::Fragment*> loose;
+    for (int i = 0; i < 4; ++i) {
+        loose.push_back(w.Piece({0.1f * static_cast<float>(i), 0, 0.3f}));
+        loose.back()->Activate();
+        w.level->BrokenFragments().emplace_back(loose.back());
+    }
+    w.loop.Step();
+    EXPECT_EQ(t->currentCapacity, 5);
+    EXPECT_TRUE(t->TrunkFull());
+    EXPECT_EQ(w.level->BrokenFragments().size(), 2u) << "what did not fit is still loose";
+    EXPECT_EQ(w.level->SuckedFragmentCount(), 2);
+
+    // A piece breaking off right beside a full tornado is not captured at once but set loose.
+    Vorn::Fragment* close = w.Piece({0.2f, 0, 0});
+    t->BreakFragment(close);
+    EXPECT_EQ(t->currentCapacity, 5);
+    EXPECT_EQ(w.level->BrokenFragments().back().Get(), close);
+    EXPECT_FALSE(close->Body()->IsKinematic());
+}
+
 TEST(TornadoTrunk, ObjectsAreStackedRowByRowThenLayerByLayer) {
     TornadoWorld w;
     Vorn::Tornado* t = w.Start();
