@@ -12,6 +12,7 @@
 #include "game/ui/FloatingText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Vorn {
@@ -35,6 +36,7 @@ void SellMachine::DeclareType(Engine::TypeBuilder<SellMachine>& t) {
         .Field("columb", &SellMachine::columb)
         .Field("sellPos", &SellMachine::sellPos)
         .Field("upgradePos", &SellMachine::upgradePos)
+        .Field("stackHeight", &SellMachine::stackHeight)
         .Field("sellEffect", &SellMachine::sellEffect);
 }
 
@@ -93,13 +95,27 @@ void SellMachine::SetPosGo(Engine::Node* bill) {
         return;
     }
     const int k = static_cast<int>(it - listMoney.begin());
-    const StackSlot at = SlotOf(k, row, columb);
     const float a = sizeMoneyArea;
     const Engine::Vec3 s = bill->LocalScale();
+    // A stack as high as the tornado reaches goes on beside itself: stack b's columns follow
+    // the last column of stack b - 1 at the same pitch.
+    const int perLayer = std::max(1, row) * std::max(1, columb);
+    const int layers = LayersPerStack(s.y);
+    const int perStack = layers > 0 ? perLayer * layers : 0;
+    const int stack = perStack > 0 ? k / perStack : 0;
+    const StackSlot at = SlotOf(k - stack * perStack, row, columb);
+    const int column = at.column + stack * std::max(1, columb);
     bill->SetLocalRotation(Engine::Quat::Identity());
-    bill->SetLocalPosition({0.5f - a / 2 + s.x / 2 + BILL_PITCH_X * static_cast<float>(at.column),
+    bill->SetLocalPosition({0.5f - a / 2 + s.x / 2 + BILL_PITCH_X * static_cast<float>(column),
                             s.y / 2 + BILL_LAYER * static_cast<float>(at.layer),
                             a / 2 - 0.5f - s.z / 2 - BILL_PITCH_Z * static_cast<float>(at.row)});
+}
+
+int SellMachine::LayersPerStack(float billHeight) const {
+    if (!(stackHeight > 0)) return 0;
+    // Layer L's bill tops out at 0.21 L + its height; at least one layer, however low the limit.
+    const float above = (stackHeight - billHeight) / BILL_LAYER;
+    return above >= 0 ? static_cast<int>(std::floor(above + 1e-4f)) + 1 : 1;
 }
 
 void SellMachine::RemoveMoney(Engine::Node* bill) {

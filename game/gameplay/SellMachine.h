@@ -28,6 +28,8 @@ public:
     void BornMoney();
     /// Places a bill on the stack by its index in `listMoney`.
     void SetPosGo(Engine::Node* bill);
+    /// Layers of bills that one stack holds within `stackHeight` (0: no limit).
+    int LayersPerStack(float billHeight) const;
     /// Takes a collected bill off the stack.
     void RemoveMoney(Engine::Node* bill);
 
@@ -47,6 +49,10 @@ public:
     int columb = 3;
     Engine::Handle<Engine::Node> sellPos;
     Engine::Handle<Engine::Node> upgradePos;
+    /// How high the stack may grow, from the money area to the top of its highest bill, so that
+    /// the tornado's trigger still reaches every bill; a stack as high as that goes on beside
+    /// itself, the columns continuing along +x. 0: no limit.
+    float stackHeight = 0;
     /// The coin spray played for each bill paid out (none: SellFeedback's default).
     std::shared_ptr<Engine::Layout> sellEffect;
 

@@ -138,6 +138,9 @@ def trigger_box(size, center=(0, 0, 0)):
 BILL_SIZE = (0.42, 0.1, 0.7)
 MONEY_AREA = 2.0  # sizeMoneyArea: side of the square the bills are stacked on
 MONEY_ROWS, MONEY_COLUMNS = 3, 3
+# The tornado's trigger (a sphere of radius 0.8 at 0.6) reaches 1.4 straight up and less off its
+# centre: a stack of bills stops below that and goes on beside itself.
+MONEY_STACK_HEIGHT = 1.2
 
 
 def money_template():
@@ -228,7 +231,7 @@ def sell_machine_template():
         "type": "SellMachine", "machine": "machine", "endPos": "endPos", "moneyPref": "Templates/Money",
         "moneyParent": "moneyParent", "moneyConveyerStart": "conveyorStart", "moneyConveyerEnd": "conveyorEnd",
         "sizeMoneyArea": MONEY_AREA, "row": MONEY_ROWS, "columb": MONEY_COLUMNS, "sellPos": "sellPos",
-        "upgradePos": "upgradePos",
+        "upgradePos": "upgradePos", "stackHeight": MONEY_STACK_HEIGHT,
     }
     return {"nodes": [node("SellMachine", [machine_component],
                            [machine, sell_zone, sell_pos, money, upgrade, upgrade_pos])]}

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <climits>
+#include <fstream>
+#include <vector>
 
 namespace tornado_test {
 namespace {
@@ -188,8 +192,12 @@ TEST(TrunkCounter, ShowsTheLoadOverTheRoomTheFullCheckCounts) {
         float multiplier;
         const char* shown;
     };
-    const Case cases[] = {
-        {37, 150, 1, "37 / 150"}, {0, 20, 1.5f, "0 / 30"}, {-3, 10, 1, "0 / 10"}, {4, 10, -1, "4 / 0"}};
+    const Case cases[] = {{37, 150, 1, "37 / 150"},
+                          {0, 20, 1.5f, "0 / 30"},
+                          {-3, 10, 1, "0 / 10"},
+                          {4, 10, -1, "4 / 0"},
+                          // 12.4 places: the trunk is full at 13, and the counter says so.
+                          {12, 10, 1.24f, "12 / 13"}};
     for (const Case& c : cases)
         EXPECT_EQ(Vorn::TrunkCounter::Format(c.load, c.capacity, c.multiplier), c.shown);
 
@@ -230,6 +238,94 @@ TEST(SellMachine, BillsFillALayerThenStartTheNextHigher) {
         EXPECT_NEAR(p.z, c.want.z, 1e-5f) << "k " << c.k;
     }
     EXPECT_EQ(bills[6]->LocalRotation(), Engine::Quat::Identity());
+}
+
+// Many bills paid out before any is collected: with a height limit the stack stops where the
+// tornado still reaches and goes on beside itself, so no bill is stranded above the trigger.
+TEST(SellMachine, AStackAsHighAsTheLimitGoesOnBesideItself) {
+    TornadoWorld w;
+    Vorn::Tornado* t = w.Start();
+    w.sell->row = 2;
+    w.sell->columb = 3;
+    w.sell->sizeMoneyArea = 3;
+    w.sell->stackHeight = 0.35f; // two layers of bills 0.1 high: 0.21 + 0.1 fits, 0.42 + 0.1 does not
+    std::vector<Node*> bills;
+    for (int i = 0; i < 30; ++i)
+        bills.push_back(StackedBill(w));
+    struct Case {
+        int k;
+        Vec3 want; // x = -0.8 + 0.5c, y = 0.05 + 0.21L, z = 0.7 - 0.8q
+    };
+    const Case cases[] = {{11, {0.2f, 0.26f, -0.1f}}, // the first stack's last place
+                          {12, {0.7f, 0.05f, 0.7f}},  // the second stack's first, one pitch on
+                          {23, {1.7f, 0.26f, -0.1f}}, // its last
+                          {24, {2.2f, 0.05f, 0.7f}}}; // a third stack
+    for (const Case& c : cases) {
+        const Vec3 p = bills[static_cast<size_t>(c.k)]->LocalPosition();
+        EXPECT_NEAR(p.x, c.want.x, 1e-5f) << "k " << c.k;
+        EXPECT_NEAR(p.y, c.want.y, 1e-5f) << "k " << c.k;
+        EXPECT_NEAR(p.z, c.want.z, 1e-5f) << "k " << c.k;
+    }
+    for (Node* bill : bills)
+        EXPECT_LE(bill->LocalPosition().y + 0.05f, 0.35f + 1e-5f);
+    EXPECT_EQ(w.sell->LayersPerStack(0.5f), 1) << "a limit below one bill still holds one layer";
+    w.sell->stackHeight = 0;
+    EXPECT_EQ(w.sell->LayersPerStack(0.1f), 0) << "no limit";
+
+    // A bill of the second stack pays when the tornado drives over it.
+    const int coins = Profile::Instance()->CoinAmount();
+    w.MoveTornado(bills[12]->Position());
+    w.loop.Step(2);
+    EXPECT_FALSE(bills[12]->ActiveSelf());
+    EXPECT_GT(Profile::Instance()->CoinAmount(), coins);
+    EXPECT_FALSE(t->finished);
+}
+
+/// The first component of type `type` anywhere in a shipped layout, with the node's scale.
+std::pair<nlohmann::json, nlohmann::json> ShippedComponent(const char* file, const std::string& type) {
+    const nlohmann::json layout =
+        nlohmann::json::parse(std::ifstream(std::string(VORN_ASSETS_DIR) + "/" + file));
+    std::vector<const nlohmann::json*> open;
+    for (const auto& n : layout["nodes"])
+        open.push_back(&n);
+    while (!open.empty()) {
+        const nlohmann::json& n = *open.back();
+        open.pop_back();
+        if (n.contains("components"))
+            for (const auto& c : n["components"])
+                if (c.value("type", "") == type)
+                    return {c, n.value("scale", nlohmann::json::array({1, 1, 1}))};
+        if (n.contains("children"))
+            for (const auto& child : n["children"])
+                open.push_back(&child);
+    }
+    ADD_FAILURE() << "no " << type << " in " << file;
+    return {};
+}
+
+// The shipped machine, its bills and the tornado's trigger: a stack grown well past the seven
+// layers that used to fit under the trigger's top keeps every bill whole below it.
+TEST(SellMachine, TheShippedStackKeepsEveryBillWithinTheTornadosReach) {
+    const nlohmann::json machine = ShippedComponent("Templates/SellMachine.json", "SellMachine").first;
+    const nlohmann::json billScale = ShippedComponent("Templates/Money.json", "BoxCollider").second;
+    const nlohmann::json trigger = ShippedComponent("Scenes/Gameplay.json", "SphereCollider").first;
+    ASSERT_TRUE(trigger.value("isTrigger", false));
+    const float reach = trigger["center"][1].get<float>() + trigger["radius"].get<float>();
+    TornadoWorld w;
+    w.Start();
+    w.sell->row = machine["row"];
+    w.sell->columb = machine["columb"];
+    w.sell->sizeMoneyArea = machine["sizeMoneyArea"];
+    w.sell->stackHeight = machine.value("stackHeight", 0.0f);
+    const Vec3 scale{billScale[0].get<float>(), billScale[1].get<float>(), billScale[2].get<float>()};
+    const int bills = 3 * 7 * w.sell->row * w.sell->columb;
+    for (int i = 0; i < bills; ++i) {
+        Node* bill = Engine::Instantiate(*w.sell->moneyPref, w.sell->moneyParent.Get());
+        bill->SetLocalScale(scale);
+        w.sell->listMoney.emplace_back(bill);
+        w.sell->SetPosGo(bill);
+        EXPECT_LE(bill->LocalPosition().y + scale.y / 2, reach) << "bill " << i;
+    }
 }
 
 TEST(SellMachine, ANewBillTakesItsIndexAndMayLieOnABillStillThere) {
