@@ -40,9 +40,16 @@ PreviewRun::PreviewRun(const Options& options, const std::filesystem::path& asse
         std::cerr << "vorn: cannot make a temporary data folder for the previews\n";
         return;
     }
+    // A data folder that does not exist yet (the game never ran here) leaves the copy empty: the
+    // run starts on a fresh profile.
     std::error_code ec;
-    if (std::filesystem::is_directory(dataDir, ec))
+    if (std::filesystem::is_directory(dataDir, ec)) {
         std::filesystem::copy(dataDir, temp, std::filesystem::copy_options::recursive, ec);
+    } else {
+        ec.clear();
+        Log::Info(
+            Str("Previews: no data folder at ", dataDir.string(), "; the run starts on a fresh profile"));
+    }
     if (ec) {
         std::cerr << "vorn: cannot copy the data folder " << dataDir << " for the previews: " << ec.message()
                   << "\n";

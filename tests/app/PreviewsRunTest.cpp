@@ -70,4 +70,30 @@ TEST(PreviewsRun, EveryLevelOnceAndTheSheetAndTheProfileUntouched) {
         << output;
 }
 
+// No --data-dir and no data folder at the default place yet (a machine the game never ran on):
+// the previews play on a fresh profile and leave no data folder behind. A catalogue of the
+// first two levels keeps the run short.
+TEST(PreviewsRun, WithoutADataFolderTheRunStartsFresh) {
+    VornTest::TempDir dir;
+    const auto assets = dir.Path() / "assets", out = dir.Path() / "out", home = dir.Path() / "home";
+    std::filesystem::copy(VORN_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    {
+        std::ifstream in(std::filesystem::path(VORN_ASSETS_DIR) / "NewLevelList.csv");
+        std::ofstream csv(assets / "NewLevelList.csv");
+        std::string line;
+        for (int i = 0; i < 3 && std::getline(in, line); ++i)
+            csv << line << "\n";
+    }
+    std::string output;
+    ASSERT_EQ(VornTest::RunCommand("env -u XDG_DATA_HOME HOME='" + home.string() + "' " + VORN_BIN_DIR +
+                                       "/vorn --previews '" + out.string() + "' --assets '" +
+                                       assets.string() + "'",
+                                   &output),
+              0)
+        << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "Preview/Level_002.png")) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "levels.png"));
+    EXPECT_FALSE(std::filesystem::exists(home / ".local/share/vorn")) << "no data folder is made";
+}
+
 } // namespace
