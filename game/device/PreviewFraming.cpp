@@ -43,6 +43,11 @@ void PreviewFraming::OnLateUpdate() {
     box.center.y = (box.Min().y + top) * 0.5f;
     box.extents.y = (top - box.Min().y) * 0.5f;
     camera->GetNode()->SetPosition(FramingPosition(*camera, box));
+    // Backed off this far the camera sees past the ground plane, where in play nothing is drawn
+    // and only the depth is cleared: there the pixels of earlier frames (earlier levels, the
+    // home screen) would show. Clearing to the sky colour the level's theme gave the camera
+    // shows the level alone.
+    camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
 }
 
 } // namespace Vorn

@@ -4,10 +4,13 @@
 #include "tests/support/TestLoop.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,12 +26,26 @@ std::map<std::string, std::string> Contents(const std::filesystem::path& dir) {
     return out;
 }
 
-int CatalogueSize() {
-    std::ifstream in(std::filesystem::path(VORN_ASSETS_DIR) / "NewLevelList.csv");
-    int lines = 0;
-    for (std::string line; std::getline(in, line);)
-        lines += !line.empty();
-    return lines - 1; // the header
+/// The sky colour of each catalogued level, in catalogue order: the far end of its theme's
+/// background ("#RRGGBB").
+std::vector<std::string> SkyOfEachLevel() {
+    const auto assets = std::filesystem::path(VORN_ASSETS_DIR);
+    const auto themes = nlohmann::json::parse(std::ifstream(assets / "Themes.json"));
+    std::map<std::string, std::string> sky;
+    for (const auto& theme : themes["themes"])
+        sky[theme["id"]] = theme["background"][1];
+    std::ifstream in(assets / "NewLevelList.csv");
+    std::vector<std::string> out;
+    std::string line;
+    std::getline(in, line); // the header: Id,Level,Theme,...
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const size_t a = line.find(','), b = line.find(',', a + 1), c = line.find(',', b + 1);
+        const std::string theme = line.substr(b + 1, c - b - 1);
+        EXPECT_TRUE(sky.count(theme)) << line;
+        out.push_back(sky[theme]);
+    }
+    return out;
 }
 
 TEST(PreviewsRun, EveryLevelOnceAndTheSheetAndTheProfileUntouched) {
@@ -51,7 +68,8 @@ TEST(PreviewsRun, EveryLevelOnceAndTheSheetAndTheProfileUntouched) {
         << output;
     EXPECT_EQ(Contents(data), before) << "the player's data folder is not touched";
 
-    const int levels = CatalogueSize();
+    const std::vector<std::string> skies = SkyOfEachLevel();
+    const int levels = static_cast<int>(skies.size());
     ASSERT_GT(levels, 1);
     int w = 0, h = 0;
     std::vector<uint8_t> px;
@@ -59,7 +77,13 @@ TEST(PreviewsRun, EveryLevelOnceAndTheSheetAndTheProfileUntouched) {
         char name[32];
         std::snprintf(name, sizeof name, "Level_%03d.png", level);
         const auto bytes = Bytes(out / "Preview" / name);
-        EXPECT_TRUE(Engine::DecodeImage({bytes.begin(), bytes.end()}, w, h, px)) << name;
+        ASSERT_TRUE(Engine::DecodeImage({bytes.begin(), bytes.end()}, w, h, px)) << name;
+        // Above the horizon, in the corners, the level's own sky and nothing of an earlier frame
+        // (the level before it, the home screen over the first).
+        const uint8_t* corner = &px[(static_cast<size_t>(h - 1) * w) * 4]; // rows bottom first
+        char seen[8];
+        std::snprintf(seen, sizeof seen, "#%02X%02X%02X", corner[0], corner[1], corner[2]);
+        EXPECT_EQ(seen, skies[static_cast<size_t>(level - 1)]) << name;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out / "Preview"), {}), levels)
         << "one file per level";
