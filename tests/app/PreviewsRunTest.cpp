@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -78,12 +79,22 @@ TEST(PreviewsRun, EveryLevelOnceAndTheSheetAndTheProfileUntouched) {
         std::snprintf(name, sizeof name, "Level_%03d.png", level);
         const auto bytes = Bytes(out / "Preview" / name);
         ASSERT_TRUE(Engine::DecodeImage({bytes.begin(), bytes.end()}, w, h, px)) << name;
-        // Above the horizon, in the corners, the level's own sky and nothing of an earlier frame
-        // (the level before it, the home screen over the first).
-        const uint8_t* corner = &px[(static_cast<size_t>(h - 1) * w) * 4]; // rows bottom first
-        char seen[8];
-        std::snprintf(seen, sizeof seen, "#%02X%02X%02X", corner[0], corner[1], corner[2]);
-        EXPECT_EQ(seen, skies[static_cast<size_t>(level - 1)]) << name;
+        // The top quarter, above the horizon, is the level's own sky alone: nothing of an
+        // earlier frame (the level before, the home screen's caption over the first level).
+        const std::string& sky = skies[static_cast<size_t>(level - 1)];
+        const int want[3] = {std::stoi(sky.substr(1, 2), nullptr, 16),
+                             std::stoi(sky.substr(3, 2), nullptr, 16),
+                             std::stoi(sky.substr(5, 2), nullptr, 16)};
+        int other = 0;
+        for (int y = h - h / 4; y < h; ++y) // rows bottom first
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                bool differs = false;
+                for (int c = 0; c < 3; ++c)
+                    differs |= std::abs(p[c] - want[c]) > 2;
+                other += differs;
+            }
+        EXPECT_EQ(other, 0) << name << ": pixels in the sky that are not " << sky;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out / "Preview"), {}), levels)
         << "one file per level";
