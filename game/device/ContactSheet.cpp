@@ -65,7 +65,8 @@ void FillRect(Picture& sheet, int x0, int y0, int w, int h, const uint8_t (&colo
             std::copy_n(color, 4, sheet.At(x, y));
 }
 
-/// Draws `text` centred in the w x h box at (x0, y0), in `color`.
+/// Draws `text` centred in the w x h box at (x0, y0), in `color`, in a smaller size where it would
+/// run past the box's sides (a clipped caption would lose the level's number).
 void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, int pixelSize, int x0, int y0,
                  int w, int h, const uint8_t (&color)[4]) {
     Engine::TextLayoutSettings settings;
@@ -73,6 +74,9 @@ void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, in
     settings.alignment = Engine::TextAnchor::MiddleCenter;
     settings.width = static_cast<float>(w);
     settings.height = static_cast<float>(h);
+    const int room = std::max(1, w - 8);
+    while (settings.pixelSize > 8 && Engine::TextLayout::Build(font, text, settings, false).width > room)
+        --settings.pixelSize;
     const Engine::TextLayout layout = Engine::TextLayout::Build(font, text, settings);
     for (const auto& quad : layout.quads) {
         if (!quad.page) continue;

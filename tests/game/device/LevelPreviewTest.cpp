@@ -13,6 +13,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 using namespace Vorn;
 
@@ -107,15 +109,26 @@ void WriteSolidPng(const std::filesystem::path& file, int w, int h, uint8_t r, u
     ASSERT_TRUE(Engine::WritePng(file, w, h, rgba));
 }
 
+/// The captions' font, as the previews load it.
+std::shared_ptr<Engine::Font> CaptionFont() {
+    std::ifstream file(std::filesystem::path(VORN_ASSETS_DIR) / "Fonts/DejaVuSans-Bold.ttf",
+                       std::ios::binary);
+    return Engine::Font::FromBytes(
+        std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()),
+        "bold");
+}
+
+bool ReadPng(const std::filesystem::path& file, int& w, int& h, std::vector<uint8_t>& px) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Engine::DecodeImage(bytes, w, h, px);
+}
+
 TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
     VornTest::TempDir dir;
     WriteSolidPng(dir.Path() / "a.png", 108, 192, 255, 0, 0);
     WriteSolidPng(dir.Path() / "b.png", 108, 192, 0, 0, 255);
-    std::ifstream fontFile(std::filesystem::path(VORN_ASSETS_DIR) / "Fonts/DejaVuSans-Bold.ttf",
-                           std::ios::binary);
-    auto font = Engine::Font::FromBytes(std::vector<unsigned char>((std::istreambuf_iterator<char>(fontFile)),
-                                                                   std::istreambuf_iterator<char>()),
-                                        "bold");
+    auto font = CaptionFont();
     ASSERT_TRUE(font);
 
     ContactSheetLayout layout;
@@ -128,11 +141,9 @@ TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
                                   dir.Path() / "sheet.png", *font, layout));
     EXPECT_TRUE(log.Contains("none.png is not a readable picture"));
 
-    std::ifstream in(dir.Path() / "sheet.png", std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int w = 0, h = 0;
     std::vector<uint8_t> px;
-    ASSERT_TRUE(Engine::DecodeImage(bytes, w, h, px));
+    ASSERT_TRUE(ReadPng(dir.Path() / "sheet.png", w, h, px));
     const int tileH = 96, cellW = 54 + layout.margin, cellH = tileH + layout.captionHeight + layout.margin;
     EXPECT_EQ(w, 2 * cellW + layout.margin);
     EXPECT_EQ(h, 2 * cellH + layout.margin);
@@ -150,6 +161,34 @@ TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
 
     EXPECT_FALSE(WriteContactSheet({}, dir.Path() / "empty.png", *font));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "empty.png"));
+}
+
+// A long name at the set size is wider than its tile: the caption shrinks to fit instead of losing
+// its ends (a clipped "11. Fountain Square" read "1. Fountain Squar").
+TEST(ContactSheet, ALongCaptionShrinksToItsTileInsteadOfBeingClipped) {
+    VornTest::TempDir dir;
+    WriteSolidPng(dir.Path() / "a.png", 108, 192, 0, 0, 0);
+    auto font = CaptionFont();
+    ASSERT_TRUE(font);
+    ContactSheetLayout layout;
+    layout.columns = 1;
+    layout.tileWidth = 160;
+    ASSERT_TRUE(WriteContactSheet({{dir.Path() / "a.png", "11. Fountain Square"}}, dir.Path() / "sheet.png",
+                                  *font, layout));
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(ReadPng(dir.Path() / "sheet.png", w, h, px));
+    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; };
+    const int m = layout.margin, top = m + 160 * 192 / 108;
+    int white = 0, atTheEdges = 0;
+    for (int y = top; y < top + layout.captionHeight; ++y)
+        for (int x = m; x < m + layout.tileWidth; ++x) {
+            const bool lit = at(x, y)[0] > 128;
+            white += lit;
+            atTheEdges += lit && (x < m + 2 || x >= m + layout.tileWidth - 2);
+        }
+    EXPECT_GT(white, 100) << "the caption is drawn";
+    EXPECT_EQ(atTheEdges, 0) << "and nothing of it is cut off at the tile's sides";
 }
 
 } // namespace
