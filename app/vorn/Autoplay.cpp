@@ -156,7 +156,13 @@ bool Autoplay::ChooseGoal(Vorn::Gameplay& gameplay, Vorn::Tornado& tornado) {
     const bool hunting = level != nullptr && !level->Stickmans().empty() && WinShareTaken(*level);
     const float room = tornado.multiplyCap * static_cast<float>(tornado.capacity);
     const bool loaded = hunting && static_cast<float>(tornado.currentCapacity) >= HUNT_LOAD * room;
-    if (machine != nullptr && (tornado.TrunkFull() || selling || loaded)) {
+    // The load goes with the level once it is won: with the next-level zone open, sell first
+    // whatever makes at least one bill (a trunk bigger than the win share never fills).
+    const Engine::Node* zone = level != nullptr && level->nextLevel ? level->nextLevel->GetNode() : nullptr;
+    const bool cashIn =
+        zone != nullptr && zone->ActiveInHierarchy() &&
+        static_cast<int>(tornado.goInTrunk.size()) >= std::max(1, machine ? machine->ratio() : 1);
+    if (machine != nullptr && (tornado.TrunkFull() || selling || loaded || cashIn)) {
         if (Engine::Node* spot = machine->sellPos.Get()) {
             goal_ = Ground(spot);
             aim_ = Aim::Sell;

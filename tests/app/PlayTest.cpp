@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -265,3 +266,37 @@ TEST(Play, WithNoVideoToBeHadTheBotBuysWithCoinsAtOnce) {
 }
 
 } // namespace
+
+// Every level of the catalogue pays coins. With a trunk bigger than a level's win share the trunk
+// never fills: the bot used to take the win share, walk into the next-level zone with the whole
+// load unsold and earn nothing (so in the small bonus levels once the trunk had been upgraded).
+// It cashes the load in first.
+TEST(Play, EveryLevelPaysCoinsEvenWithATrunkThatNeverFills) {
+    VornTest::TempDir data;
+    Engine::LogCapture log;
+    auto game = StartGame(data.Path(), true);
+    ASSERT_TRUE(RunUntil(*game, LevelReady, 600));
+    const auto& levels = AssetManager::LevelList();
+    ASSERT_FALSE(levels.empty());
+    const SessionStats& stats = *SessionStats::Instance();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(levels[i]);
+        Profile::Instance()->SetLevel(static_cast<int>(i) + 1);
+        Profile::Instance()->SetLevelCapacity(40);
+        Engine::Handle<Gameplay> old(Gameplay::Instance());
+        SceneManager::Instance()->ReloadScene(SceneID::Gameplay);
+        ASSERT_TRUE(RunUntil(
+            *game, [&] { return !old && LevelReady(); }, 600));
+        const Tornado* tornado = Gameplay::Instance()->TornadoComponent();
+        const Level* level = Gameplay::Instance()->Level();
+        ASSERT_GT(tornado->capacity, level->FragmentCount()) << "the trunk holds the whole level";
+        const int won = stats.levelsWon, lost = stats.levelsLost, bills = stats.billsCollected,
+                  earned = stats.coinsEarned;
+        ASSERT_TRUE(RunUntil(
+            *game, [&] { return stats.levelsWon > won || stats.levelsLost > lost; }, 60 * 600));
+        EXPECT_EQ(stats.levelsLost, lost) << "the bot avoids the bombs";
+        EXPECT_GT(stats.billsCollected - bills, 0);
+        EXPECT_GT(stats.coinsEarned - earned, 0);
+    }
+    EXPECT_EQ(log.CountAt(Engine::LogLevel::Error), 0);
+}
