@@ -11,9 +11,12 @@ namespace Vorn {
 
 std::string TrunkCounter::Format(int load, int capacity, float multiplier) {
     // The room is the smallest load the full check calls full, so a trunk that takes nothing more
-    // reads "room / room", never one short of it or past it.
+    // reads "room / room", never one short of it or past it. A load above the room (the capacity
+    // bonus ended with more aboard than the plain trunk holds) reads full at what it holds until
+    // the unloading brings it under the room again.
     const long room = std::lround(std::ceil(std::max(0.0f, multiplier * static_cast<float>(capacity))));
-    return std::to_string(std::max(0, load)) + " / " + std::to_string(room);
+    const long shown = std::max(0L, static_cast<long>(load));
+    return std::to_string(shown) + " / " + std::to_string(std::max(room, shown));
 }
 
 void TrunkCounter::OnStart() {

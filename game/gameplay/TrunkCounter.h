@@ -22,8 +22,8 @@ public:
     Engine::Handle<Engine::Text> text;
 
     /// "load / room", the room being the capacity with its multiplier, as the full check counts it
-    /// (the least load that is full). The load reads above the room only when the room shrank
-    /// under it, as when the capacity bonus ends with the trunk loaded past the plain capacity.
+    /// (the least load that is full). The load never reads above the room: a trunk loaded past a
+    /// room that shrank under it (the capacity bonus ended) reads "load / load", full.
     static std::string Format(int load, int capacity, float multiplier);
 
 protected:

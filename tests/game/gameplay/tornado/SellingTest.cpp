@@ -195,9 +195,12 @@ TEST(TrunkCounter, ShowsTheLoadOverTheRoomTheFullCheckCounts) {
     const Case cases[] = {{37, 150, 1, "37 / 150"},
                           {0, 20, 1.5f, "0 / 30"},
                           {-3, 10, 1, "0 / 10"},
-                          {4, 10, -1, "4 / 0"},
+                          {0, 10, -1, "0 / 0"},
                           // 12.4 places: the trunk is full at 13, and the counter says so.
-                          {12, 10, 1.24f, "12 / 13"}};
+                          {12, 10, 1.24f, "12 / 13"},
+                          // The capacity bonus ended with 400 aboard a trunk of 250: full, at 400.
+                          {400, 250, 1, "400 / 400"},
+                          {4, 10, -1, "4 / 4"}};
     for (const Case& c : cases)
         EXPECT_EQ(Vorn::TrunkCounter::Format(c.load, c.capacity, c.multiplier), c.shown);
 
