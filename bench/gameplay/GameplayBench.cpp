@@ -11,13 +11,20 @@
 //   steps with the tornado's tick, suction and triggers, the per-frame hooks with the tornado's
 //   second tick, navigation, tweens and delayed calls) at most 0.4 ms at the median and 1.5 ms
 //   at the 99th percentile: the time from the start of the frame's simulation to the end of its
-//   tweens, leaving out input and the bot before it and drawing after it. Beside it: the whole
-//   frame, the bot's own time, and the after-frame hooks with the render walk (null backend).
-//   The bot must win the level within 36,000 frames (ten minutes of play).
+//   tweens, leaving out input and the bot before it and drawing after it. Beside it: the level
+//   start, the whole frame without the bot, the bot's own time, and the after-frame hooks with
+//   the render walk (null backend). The bot must win the level within 36,000 frames (ten minutes
+//   of play).
+// - BM_PlayLambda: the same budgets, played on Lambda from its start until the bot wins it.
+//
+// The simulation is also split into its phases (the physics steps, the physics-step hooks, the
+// trigger hooks, the per-frame hooks, the tweens and navigation), at the median and averaged over
+// the slowest 1 % of frames; VORN_BENCH_SLOW_FRAMES=N prints the N slowest frames phase by phase.
 #include "app/vorn/Autoplay.h"
 #include "app/vorn/GameRuntime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/core/Singleton.h"
 #include "game/gameplay/Gameplay.h"
 #include "game/persistence/Profile.h"
@@ -25,6 +32,7 @@
 #include "game/voxel/AssetManager.h"
 #include "game/voxel/Level.h"
 
+#include <LinearMath/btQuickprof.h>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -32,11 +40,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -87,6 +100,79 @@ public:
 
 private:
     VornApp::Autoplay bot_;
+};
+
+/// The phases of the simulation, in frame order.
+enum Phase : size_t { Physics, StepHooks, Triggers, FrameHooks, TweensNav, PHASES };
+constexpr std::array<const char*, PHASES> PHASE_NAMES{"physics", "step_hooks", "triggers", "frame_hooks",
+                                                      "tweens_nav"};
+using PhaseTimes = std::array<double, PHASES>;
+
+/// What was on the board in a frame of play, beside its times.
+struct Board {
+    size_t loose = 0; ///< loose pieces of the level
+    int bodies = 0;   ///< bodies in the physics world
+};
+
+/// The edges of the simulation's phases in the current frame. The first probe runs before every
+/// other system of each walk and the last one after them; the world's hooks run between walks.
+struct PhaseClock {
+    Clock::time_point stepWalk, physicsEnd, stepHooksEnd, triggersEnd, frameHooksEnd;
+    PhaseTimes frame{};
+};
+
+class FirstProbe : public Engine::FrameSystem {
+public:
+    static constexpr Engine::SystemSlot SLOT{Engine::SystemPhase::Input, -1000};
+    explicit FirstProbe(PhaseClock& c) : c_(c) {}
+    void BeginFrame() override { c_.frame = {}; }
+    void PhysicsStep(float) override { c_.stepWalk = Clock::now(); }
+    void AfterPhysicsStep() override {
+        c_.stepHooksEnd = Clock::now();
+        c_.frame[StepHooks] += Ms(c_.stepHooksEnd - c_.physicsEnd);
+    }
+    void AfterUpdate() override {
+        c_.frameHooksEnd = Clock::now();
+        c_.frame[FrameHooks] += Ms(c_.frameHooksEnd - c_.triggersEnd);
+    }
+
+private:
+    PhaseClock& c_;
+};
+
+class LastProbe : public Engine::FrameSystem {
+public:
+    static constexpr Engine::SystemSlot SLOT{Engine::SystemPhase::Tools, 1000};
+    explicit LastProbe(PhaseClock& c) : c_(c) {}
+    void BeginFrame() override { c_.triggersEnd = Clock::now(); } // a frame without steps
+    void PhysicsStep(float) override {
+        c_.physicsEnd = Clock::now();
+        c_.frame[Physics] += Ms(c_.physicsEnd - c_.stepWalk);
+    }
+    void AfterPhysicsStep() override {
+        c_.triggersEnd = Clock::now();
+        c_.frame[Triggers] += Ms(c_.triggersEnd - c_.stepHooksEnd);
+    }
+    void AfterUpdate() override { c_.frame[TweensNav] += Ms(Clock::now() - c_.frameHooksEnd); }
+
+private:
+    PhaseClock& c_;
+};
+
+/// Bullet's own profile zones (the collision detection, the islands, the solver), timed per frame
+/// to three levels deep while the slow frames are asked for.
+struct BulletZones {
+    static void Enter(const char* name) { open.push_back({name, Clock::now()}); }
+    static void Leave() {
+        if (open.empty()) return;
+        const auto [name, since] = open.back();
+        const int depth = static_cast<int>(open.size());
+        open.pop_back();
+        if (depth <= 3) frame[{depth, name}] += Ms(Clock::now() - since);
+    }
+    using Times = std::map<std::pair<int, std::string>, double>;
+    static inline std::vector<std::pair<const char*, Clock::time_point>> open;
+    static inline Times frame;
 };
 
 double At(std::vector<double> v, double q) {
@@ -157,6 +243,8 @@ struct Game {
         runtime = std::make_unique<VornApp::GameRuntime>(o, data);
         bot = runtime->Loop().AddSystem(std::make_unique<TimedAutoplay>());
         timer = runtime->Loop().AddSystem(std::make_unique<SimulationTimer>());
+        runtime->Loop().AddSystem(std::make_unique<FirstProbe>(phases));
+        runtime->Loop().AddSystem(std::make_unique<LastProbe>(phases));
         ok = runtime->Start() &&
              StepUntil([] { return Vorn::Gameplay::Instance() && Vorn::Gameplay::Instance()->Level(); }, 600);
     }
@@ -194,6 +282,7 @@ struct Game {
     std::unique_ptr<VornApp::GameRuntime> runtime;
     TimedAutoplay* bot = nullptr;
     SimulationTimer* timer = nullptr;
+    PhaseClock phases;
     bool ok = false;
 };
 
@@ -240,24 +329,72 @@ void BM_LevelStartLambda(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStartLambda)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
-void BM_PlayLargestLevel(benchmark::State& state) {
-    Game game;
-    if (!game.ok) {
-        state.SkipWithError("the game did not reach its first level");
-        return;
+/// How many of the slowest frames to show phase by phase: VORN_BENCH_SLOW_FRAMES, else none.
+size_t SlowFramesWanted() {
+    const char* wanted = std::getenv("VORN_BENCH_SLOW_FRAMES");
+    return static_cast<size_t>(std::max(0L, wanted ? std::strtol(wanted, nullptr, 10) : 0L));
+}
+
+/// The phases at the median frame and averaged over the slowest 1 % of frames, as counters; the
+/// slowest frames phase by phase on stderr, with Bullet's zones above 0.05 ms.
+void ReportPhases(benchmark::State& state, const std::vector<double>& simulation,
+                  const std::vector<PhaseTimes>& phases, const std::vector<Board>& boards,
+                  const std::vector<BulletZones::Times>& zones) {
+    if (simulation.empty()) return;
+    std::vector<size_t> order(simulation.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return simulation[a] > simulation[b]; });
+    const size_t slowest = std::max<size_t>(1, order.size() / 100);
+    for (size_t p = 0; p < PHASES; ++p) {
+        std::vector<double> column(phases.size());
+        for (size_t i = 0; i < phases.size(); ++i)
+            column[i] = phases[i][p];
+        double slow = 0;
+        for (size_t k = 0; k < slowest; ++k)
+            slow += column[order[k]];
+        state.counters[std::string(PHASE_NAMES[p]) + "_p50_ms"] = At(column, 0.5);
+        state.counters[std::string(PHASE_NAMES[p]) + "_slow1%_ms"] = slow / static_cast<double>(slowest);
     }
-    game.StartLargestLevel();
+    const size_t shown = std::min(order.size(), SlowFramesWanted());
+    for (size_t k = 0; k < shown; ++k) {
+        const size_t i = order[k];
+        std::fprintf(stderr, "slow frame %zu of play: %.3f ms:", i, simulation[i]);
+        for (size_t p = 0; p < PHASES; ++p)
+            std::fprintf(stderr, " %s %.3f", PHASE_NAMES[p], phases[i][p]);
+        std::fprintf(stderr, "; %zu loose, %d bodies\n", boards[i].loose, boards[i].bodies);
+        if (i < zones.size())
+            for (const auto& [zone, ms] : zones[i])
+                if (ms > 0.05)
+                    std::fprintf(stderr, "  %*s%s %.3f\n", 2 * zone.first, "", zone.second.c_str(), ms);
+    }
+}
+
+/// Starts the game's level and lets the bot play it until it is won or MAX_FRAMES have passed;
+/// reports the level start, the simulation, the frame without the bot and the bot apart.
+void PlayUntilWon(benchmark::State& state, Game& game) {
+    const double levelStart = game.StartLargestLevel();
     const int level = Vorn::Profile::Instance()->Level();
-    std::vector<double> simulation, whole, bot, render;
+    std::vector<double> simulation, frame, bot, render;
+    std::vector<PhaseTimes> phases;        // beside each entry of simulation
+    std::vector<Board> boards;             // likewise
+    std::vector<BulletZones::Times> zones; // likewise, while slow frames are asked for
+    const bool timeZones = SlowFramesWanted() > 0;
+    btEnterProfileZoneFunc* const enter = btGetCurrentEnterProfileZoneFunc();
+    btLeaveProfileZoneFunc* const leave = btGetCurrentLeaveProfileZoneFunc();
+    if (timeZones) {
+        btSetCustomEnterProfileZoneFunc(BulletZones::Enter);
+        btSetCustomLeaveProfileZoneFunc(BulletZones::Leave);
+    }
     int frames = 0;
     bool won = false;
     int pieces = 0, captured = 0;
     for (auto _ : state) {
         double simulated = 0;
         for (frames = 0; frames < MAX_FRAMES && !won; ++frames) {
+            BulletZones::frame.clear();
             const auto t0 = Clock::now();
             game.runtime->Loop().Frame();
-            whole.push_back(Ms(Clock::now() - t0));
+            frame.push_back(Ms(Clock::now() - t0) - game.bot->last);
             bot.push_back(game.bot->last);
             render.push_back(game.timer->lastRender);
             won = Vorn::Profile::Instance()->Level() != level;
@@ -266,7 +403,14 @@ void BM_PlayLargestLevel(benchmark::State& state) {
                 captured = g->Level()->SuckedFragmentCount();
                 // Only frames in play: the home screen before it and the win sequence after it
                 // simulate nothing of the level.
-                if (g->Playing()) simulation.push_back(game.timer->last);
+                if (g->Playing()) {
+                    simulation.push_back(game.timer->last);
+                    phases.push_back(game.phases.frame);
+                    const auto* physics = game.runtime->Loop().GetSystem<Engine::PhysicsWorld>();
+                    boards.push_back(
+                        {g->Level()->BrokenFragments().size(), physics ? physics->BodyCount() : 0});
+                    if (timeZones) zones.push_back(BulletZones::frame);
+                }
             }
             simulated += game.timer->last;
         }
@@ -278,20 +422,43 @@ void BM_PlayLargestLevel(benchmark::State& state) {
     state.counters["frames"] = frames;
     state.counters["pieces"] = pieces;
     state.counters["captured"] = captured;
+    state.counters["level_start_ms"] = levelStart;
     state.counters["sim_p50_ms"] = At(simulation, 0.5);
     state.counters["sim_p99_ms"] = At(simulation, 0.99);
     state.counters["sim_max_ms"] = At(simulation, 1.0);
-    state.counters["frame_p50_ms"] = At(whole, 0.5);
-    state.counters["frame_p99_ms"] = At(whole, 0.99);
+    state.counters["frame_p50_ms"] = At(frame, 0.5);
+    state.counters["frame_p99_ms"] = At(frame, 0.99);
     state.counters["bot_p50_ms"] = At(bot, 0.5);
     state.counters["bot_p99_ms"] = At(bot, 0.99);
     state.counters["render_p50_ms"] = At(render, 0.5);
     state.counters["render_p99_ms"] = At(render, 0.99);
     state.counters["peak_rss_mb"] = PeakRssMb();
+    btSetCustomEnterProfileZoneFunc(enter);
+    btSetCustomLeaveProfileZoneFunc(leave);
+    ReportPhases(state, simulation, phases, boards, zones);
     state.counters["budget_p50_ms"] = SIMULATION_P50_BUDGET_MS;
     state.counters["budget_p99_ms"] = SIMULATION_P99_BUDGET_MS;
 }
+
+void BM_PlayLargestLevel(benchmark::State& state) {
+    Game game;
+    if (!game.ok) {
+        state.SkipWithError("the game did not reach its first level");
+        return;
+    }
+    PlayUntilWon(state, game);
+}
 BENCHMARK(BM_PlayLargestLevel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlayLambda(benchmark::State& state) {
+    Game game("Levels/Dev/Lambda");
+    if (!game.ok) {
+        state.SkipWithError("the game did not reach Levels/Dev/Lambda");
+        return;
+    }
+    PlayUntilWon(state, game);
+}
+BENCHMARK(BM_PlayLambda)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
