@@ -14,7 +14,8 @@
 //   tweens, leaving out input and the bot before it and drawing after it. Beside it: the level
 //   start, the whole frame without the bot, the bot's own time, and the after-frame hooks with
 //   the render walk (null backend). The bot must win the level within 36,000 frames (ten minutes
-//   of play).
+//   of play). The simulation is also given in the main thread's CPU time (sim_cpu_*), which
+//   leaves out the waits for the core that a loaded machine adds to arbitrary frames.
 // - BM_PlayLambda: the same budgets, played on Lambda from its start until the bot wins it.
 //
 // The simulation is also split into its phases (the physics steps, the physics-step hooks, the
@@ -37,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,19 +74,32 @@ double Ms(Clock::duration d) {
 class SimulationTimer : public Engine::FrameSystem {
 public:
     static constexpr Engine::SystemSlot SLOT{Engine::SystemPhase::Tools, 10};
-    void BeginFrame() override { start_ = Clock::now(); }
+    void BeginFrame() override {
+        start_ = Clock::now();
+        startCpu_ = ThreadCpuMs();
+    }
     void AfterUpdate() override {
         const auto now = Clock::now();
         last = Ms(now - start_);
+        lastCpu = ThreadCpuMs() - startCpu_;
         updated_ = now;
     }
     void Render() override { lastRender = Ms(Clock::now() - updated_); }
     double last = 0;
+    double lastCpu = 0;    ///< the same span in the main thread's CPU time
     double lastRender = 0; ///< after-frame hooks and the render walk
 
 private:
+    /// The main thread's CPU time: on a shared machine the wall clock also counts the time the
+    /// thread waited for its core, which lands on arbitrary frames.
+    static double ThreadCpuMs() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    }
     Clock::time_point start_;
     Clock::time_point updated_;
+    double startCpu_ = 0;
 };
 
 /// The autoplay bot, timed.
@@ -374,7 +389,7 @@ void ReportPhases(benchmark::State& state, const std::vector<double>& simulation
 void PlayUntilWon(benchmark::State& state, Game& game) {
     const double levelStart = game.StartLargestLevel();
     const int level = Vorn::Profile::Instance()->Level();
-    std::vector<double> simulation, frame, bot, render;
+    std::vector<double> simulation, simulationCpu, frame, bot, render;
     std::vector<PhaseTimes> phases;        // beside each entry of simulation
     std::vector<Board> boards;             // likewise
     std::vector<BulletZones::Times> zones; // likewise, while slow frames are asked for
@@ -405,6 +420,7 @@ void PlayUntilWon(benchmark::State& state, Game& game) {
                 // simulate nothing of the level.
                 if (g->Playing()) {
                     simulation.push_back(game.timer->last);
+                    simulationCpu.push_back(game.timer->lastCpu);
                     phases.push_back(game.phases.frame);
                     const auto* physics = game.runtime->Loop().GetSystem<Engine::PhysicsWorld>();
                     boards.push_back(
@@ -426,6 +442,9 @@ void PlayUntilWon(benchmark::State& state, Game& game) {
     state.counters["sim_p50_ms"] = At(simulation, 0.5);
     state.counters["sim_p99_ms"] = At(simulation, 0.99);
     state.counters["sim_max_ms"] = At(simulation, 1.0);
+    state.counters["sim_cpu_p50_ms"] = At(simulationCpu, 0.5);
+    state.counters["sim_cpu_p99_ms"] = At(simulationCpu, 0.99);
+    state.counters["sim_cpu_max_ms"] = At(simulationCpu, 1.0);
     state.counters["frame_p50_ms"] = At(frame, 0.5);
     state.counters["frame_p99_ms"] = At(frame, 0.99);
     state.counters["bot_p50_ms"] = At(bot, 0.5);
