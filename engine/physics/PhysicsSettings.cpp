@@ -70,6 +70,13 @@ PhysicsSettings PhysicsSettings::Parse(const std::string& text, const std::strin
                 bad(key, "must be a number of at least 0");
         }
     }
+    if (auto it = j.find("sleepTime"); it != j.end()) {
+        // Zero would mean "never" to Bullet: a body that cannot sleep is asked for otherwise.
+        if (it->is_number() && it->get<float>() > 0 && it->get<float>() <= 60)
+            s.sleepTime = it->get<float>();
+        else
+            bad("sleepTime", "must be a number of seconds above 0 and at most 60");
+    }
     if (auto it = j.find("ignoredLayerPairs"); it != j.end()) {
         if (!it->is_array()) {
             bad("ignoredLayerPairs", "must be a list of [layer, layer] pairs");

@@ -6,6 +6,7 @@
 //     "solverIterations": 10,
 //     "sleepLinearThreshold": 0.2,
 //     "sleepAngularThreshold": 0.25,
+//     "sleepTime": 2,
 //     "ignoredLayerPairs": [[11, 13], [9, 9]]
 //   }
 //
@@ -33,9 +34,10 @@ constexpr uint32_t ALL_LAYERS = 0xFFFFFFFFu;
 struct PhysicsSettings {
     Vec3 gravity{0, -9.81f, 0};
     int solverIterations = 10;
-    /// Below these speeds (m/s and rad/s) for about two seconds a body falls asleep.
+    /// Below these speeds (m/s and rad/s) for sleepTime seconds a body falls asleep.
     float sleepLinearThreshold = 0.2f;
     float sleepAngularThreshold = 0.25f;
+    float sleepTime = 2.0f;
     /// collisionMasks[a] bit b: layers a and b collide. Kept symmetric.
     std::array<uint32_t, LAYER_COUNT> collisionMasks;
 

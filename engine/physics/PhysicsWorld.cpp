@@ -750,6 +750,7 @@ void PhysicsWorld::BeginFrame() {
 void PhysicsWorld::PhysicsStep(float dt) {
     Flush();
     SyncFromNodes(true);
+    detail::ApplyStepSettings(settings_);
     world_->stepSimulation(dt, 0, dt);
     ++stepCount_;
     SleepStillKinematics();

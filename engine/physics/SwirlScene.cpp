@@ -102,6 +102,7 @@ struct SwirlScenePlain::State {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<float> matrices; // what a renderer would draw from
     float time = 0;
+    PhysicsSettings settings;
 
     ~State() {
         for (auto& b : bodies)
@@ -112,7 +113,7 @@ struct SwirlScenePlain::State {
 
 SwirlScenePlain::SwirlScenePlain(int pieces) : state_(std::make_unique<State>()) {
     State& s = *state_;
-    PhysicsSettings settings;
+    const PhysicsSettings& settings = s.settings;
     detail::ConfigureDynamicsWorld(s.world, settings);
     s.pieceShape.setMargin(std::min(0.04f, SWIRL_PIECE_SIZE * 0.25f));
     s.ground.setCollisionShape(&s.groundShape);
@@ -141,6 +142,7 @@ void SwirlScenePlain::Step() {
     for (auto& b : s.bodies)
         b->applyCentralForce(
             detail::ToBt(SwirlForce(detail::FromBt(b->getCenterOfMassPosition()), s.time, SWIRL_PIECE_MASS)));
+    detail::ApplyStepSettings(s.settings);
     s.world.stepSimulation(FIXED_DELTA_TIME, 0, FIXED_DELTA_TIME);
     for (size_t i = 0; i < s.bodies.size(); ++i)
         if (s.bodies[i]->isActive()) s.bodies[i]->getWorldTransform().getOpenGLMatrix(&s.matrices[i * 16]);

@@ -16,4 +16,10 @@ inline void ConfigureDynamicsWorld(btDiscreteDynamicsWorld& world, const Physics
     world.setForceUpdateAllAabbs(false);
 }
 
+/// What Bullet reads from process-wide values rather than from the world: set before each step,
+/// so that every world steps with its own settings.
+inline void ApplyStepSettings(const PhysicsSettings& settings) {
+    gDeactivationTime = settings.sleepTime;
+}
+
 } // namespace Engine::detail

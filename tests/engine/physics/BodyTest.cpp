@@ -315,6 +315,43 @@ TEST_F(PhysicsTest, SleepingBodyWakesWhenPushed) {
     EXPECT_GT(crate->GetNode()->Position().y, 1.0f);
 }
 
+TEST(PhysicsSleepTime, EachWorldLetsItsRestingBodiesSleepAfterItsOwnSleepTime) {
+    // Two worlds in one process, stepped in turn: Bullet keeps the time in one global, which
+    // must not let one world's setting leak into the other.
+    TempDir quick, standard;
+    quick.Write("Settings/Physics.json", R"({"sleepTime": 0.5})");
+    standard.Write("Settings/Physics.json", "{}");
+    struct Run {
+        explicit Run(const std::filesystem::path& assets) : test(assets, Engine::FIXED_DELTA_TIME) {
+            Engine::InstallPhysics(test.loop, test.systems.assets);
+            test.Step(); // the first frame has no elapsed time
+            Engine::Node* ground = test.World().CreateNode("Ground");
+            ground->SetPosition({0, -0.5f, 0});
+            ground->AddComponent<Engine::BoxCollider>()->SetSize({40, 1, 40});
+            Engine::Node* n = test.World().CreateNode("Crate");
+            n->SetPosition({0, 0.5f, 0});
+            n->AddComponent<Engine::BoxCollider>();
+            crate = n->AddComponent<Engine::Rigidbody>();
+        }
+        TestLoop test;
+        Engine::Rigidbody* crate = nullptr;
+    };
+    Run a(quick.Path()), b(standard.Path());
+    auto stepBoth = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / Engine::FIXED_DELTA_TIME)); ++i) {
+            a.test.Step();
+            b.test.Step();
+        }
+    };
+    stepBoth(0.3);
+    EXPECT_FALSE(a.crate->IsSleeping()) << "before its half second at rest";
+    stepBoth(0.5);
+    EXPECT_TRUE(a.crate->IsSleeping()) << "half a second at rest";
+    EXPECT_FALSE(b.crate->IsSleeping()) << "the default is two seconds";
+    stepBoth(1.6);
+    EXPECT_TRUE(b.crate->IsSleeping());
+}
+
 TEST_F(PhysicsTest, SameSceneGivesTheSameResult) {
     auto simulate = [] {
         TestLoop run;

@@ -18,6 +18,7 @@ struct SettingsCase {
     bool tornadoMeetsStickman; // layers 11 and 13
     bool obstacleMeetsItself;  // layers 12 and 12
     bool logsError;
+    float sleepTime = 2.0f;
 };
 
 class SettingsTest : public ::testing::TestWithParam<SettingsCase> {};
@@ -30,6 +31,7 @@ TEST_P(SettingsTest, SettingsFileIsReadWithDefaultsForWhatIsMissingOrWrong) {
     EXPECT_EQ(s.LayersCollide(13, 11), GetParam().tornadoMeetsStickman) << "the matrix is symmetric";
     EXPECT_EQ(s.LayersCollide(12, 12), GetParam().obstacleMeetsItself);
     EXPECT_TRUE(s.LayersCollide(0, 8));
+    EXPECT_EQ(s.sleepTime, GetParam().sleepTime);
     EXPECT_EQ(log.CountAt(Engine::LogLevel::Error) > 0, GetParam().logsError);
     if (GetParam().logsError) {
         EXPECT_TRUE(log.Contains("Settings/Physics"));
@@ -38,22 +40,25 @@ TEST_P(SettingsTest, SettingsFileIsReadWithDefaultsForWhatIsMissingOrWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsTest,
-    ::testing::Values(SettingsCase{"Empty", "{}", {0, -9.81f, 0}, true, true, false},
-                      SettingsCase{"Pairs",
-                                   R"({"gravity":[0,-20,0],"ignoredLayerPairs":[[13,11],[12,12]]})",
-                                   {0, -20, 0},
-                                   false,
-                                   false,
-                                   false},
-                      SettingsCase{"BadPairSkipped",
-                                   R"({"ignoredLayerPairs":[[11,40],[11,13],"x"]})",
-                                   {0, -9.81f, 0},
-                                   false,
-                                   true,
-                                   true},
-                      SettingsCase{
-                          "BadGravityKept", R"({"gravity":[1,2]})", {0, -9.81f, 0}, true, true, true},
-                      SettingsCase{"NotJson", "gravity: down", {0, -9.81f, 0}, true, true, true}),
+    ::testing::Values(
+        SettingsCase{"Empty", "{}", {0, -9.81f, 0}, true, true, false},
+        SettingsCase{"Pairs",
+                     R"({"gravity":[0,-20,0],"ignoredLayerPairs":[[13,11],[12,12]]})",
+                     {0, -20, 0},
+                     false,
+                     false,
+                     false},
+        SettingsCase{"BadPairSkipped",
+                     R"({"ignoredLayerPairs":[[11,40],[11,13],"x"]})",
+                     {0, -9.81f, 0},
+                     false,
+                     true,
+                     true},
+        SettingsCase{"BadGravityKept", R"({"gravity":[1,2]})", {0, -9.81f, 0}, true, true, true},
+        SettingsCase{"NotJson", "gravity: down", {0, -9.81f, 0}, true, true, true},
+        SettingsCase{"SleepTime", R"({"sleepTime":0.5})", {0, -9.81f, 0}, true, true, false, 0.5f},
+        SettingsCase{"NeverSleepingRefused", R"({"sleepTime":0})", {0, -9.81f, 0}, true, true, true},
+        SettingsCase{"SleepTimeNotANumber", R"({"sleepTime":"soon"})", {0, -9.81f, 0}, true, true, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PhysicsSettingsFile, ShippedSettingsLoadWithoutErrors) {
