@@ -4,7 +4,8 @@
 // cell. Every block is built when the level starts and stays hidden until its parent breaks; a
 // touch within reach hides a block's mesh and collider and shows its children, and a column
 // hands its pieces to the tornado. A block's meshes are made when it is first shown (the root's at
-// once) and let go when it breaks, so that only the blocks on show hold geometry.
+// once; never for a block that the touch showing it breaks as well) and let go when it breaks, so
+// that only the blocks on show hold geometry.
 #pragma once
 
 #include "engine/core/Math.h"
