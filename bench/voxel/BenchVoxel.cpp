@@ -1,10 +1,12 @@
 // Costs of the voxel world at level start and during play.
 //
 // Budgets:
-//  - BM_WholeBlockTree: the whole block tree of a dense 64 x 64 x 64 model (every mesh and
-//    collision mesh, the hidden-cell pass and every single-voxel piece pre-created) in 30 ms;
+//  - BM_WholeBlockTree: the whole block tree of a dense 64 x 64 x 64 model (the root's meshes,
+//    the hidden-cell pass, every block and every single-voxel piece pre-created; the other blocks'
+//    meshes are made in play, as each block is shown) in 30 ms;
 //  - BM_BlockTreeMeshing: the meshing calls of that tree (one per block, both meshes read back)
-//    in 3 ms; BM_BlockTreeMeshes adds making the game's mesh objects from them (no budget);
+//    in 3 ms; BM_BlockTreeMeshes adds making the game's mesh objects from them (no budget): what
+//    showing every block once costs over a level;
 //  - BM_StaticGroupNothingInReach: one interaction of a static group of 10,000 pieces with
 //    radius 2 that reaches no piece, in 20 us.
 // BM_LargestLevelInit reports the time to initialise the largest shipped level (no budget).

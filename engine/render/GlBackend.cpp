@@ -609,8 +609,12 @@ private:
             const TextureDesc& d = tex.Desc();
             glBindTexture(GL_TEXTURE_2D, t->name);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            // Coverage texels go up as white RGBA: every GL the game runs on (WebGL 2 too) samples
+            // that alike, which a one-channel texture with a swizzle would not.
+            const std::vector<uint8_t> expanded =
+                d.format == TextureFormat::Alpha8 ? tex.Rgba8() : std::vector<uint8_t>();
             glTexImage2D(GL_TEXTURE_2D, 0, d.srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, d.width, d.height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, tex.Pixels().data());
+                         GL_UNSIGNED_BYTE, expanded.empty() ? tex.Pixels().data() : expanded.data());
             SetSampling(d, false);
             if (d.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
             t->uploadedVersion = tex.Version();

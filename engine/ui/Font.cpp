@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 namespace Engine {
@@ -44,11 +45,10 @@ struct Font::Impl {
         d.filter = TextureFilter::Bilinear;
         d.wrap = TextureWrap::Clamp;
         d.srgb = false;
-        // White everywhere so that filtering at glyph edges never pulls in a dark colour.
-        std::vector<uint8_t> px(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4, 0);
-        for (size_t i = 0; i < px.size(); i += 4)
-            px[i] = px[i + 1] = px[i + 2] = 255;
-        pages.push_back(Texture::Create(d, px.data()));
+        // Coverage only: the texels are white everywhere, so that filtering at glyph edges never
+        // pulls in a dark colour, at a quarter of the memory of RGBA.
+        d.format = TextureFormat::Alpha8;
+        pages.push_back(Texture::Create(d));
         shelfX = shelfY = shelfHeight = 0;
     }
 
@@ -177,20 +177,17 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
         return g;
     }
     // Texture rows run bottom to top, bitmap rows top to bottom.
-    std::vector<uint8_t> rgba(static_cast<size_t>(g.width) * g.height * 4);
+    std::vector<uint8_t> coverage(static_cast<size_t>(g.width) * g.height);
     const int pitch = bm.pitch;
     for (int row = 0; row < g.height; ++row) {
         const unsigned char* src = pitch >= 0
                                        ? bm.buffer + static_cast<ptrdiff_t>(row) * pitch
                                        : bm.buffer + static_cast<ptrdiff_t>(g.height - 1 - row) * -pitch;
-        uint8_t* dst = &rgba[static_cast<size_t>(g.height - 1 - row) * g.width * 4];
-        for (int col = 0; col < g.width; ++col) {
-            dst[col * 4 + 0] = dst[col * 4 + 1] = dst[col * 4 + 2] = 255;
-            dst[col * 4 + 3] = src[col];
-        }
+        std::memcpy(&coverage[static_cast<size_t>(g.height - 1 - row) * g.width], src,
+                    static_cast<size_t>(g.width));
     }
     g.page = impl_->pages.back();
-    g.page->SetRegion(x, y, g.width, g.height, rgba.data());
+    g.page->SetRegion(x, y, g.width, g.height, coverage.data());
     const float p = static_cast<float>(PAGE_SIZE);
     g.uv = {static_cast<float>(x) / p, static_cast<float>(y) / p, static_cast<float>(g.width) / p,
             static_cast<float>(g.height) / p};

@@ -81,7 +81,6 @@ void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, in
     for (const auto& quad : layout.quads) {
         if (!quad.page) continue;
         const Engine::Texture& page = *quad.page;
-        const auto& texels = page.Pixels(); // bottom row first, coverage in alpha
         const int gw = static_cast<int>(quad.pos.width + 0.5f), gh = static_cast<int>(quad.pos.height + 0.5f);
         const int u0 = static_cast<int>(quad.uv.x * static_cast<float>(page.Width()) + 0.5f);
         const int v0 = static_cast<int>(quad.uv.y * static_cast<float>(page.Height()) + 0.5f);
@@ -94,7 +93,7 @@ void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, in
                 const int x = x0 + static_cast<int>(quad.pos.x + 0.5f) + i;
                 const int u = u0 + i;
                 if (x < x0 || x >= x0 + w || u < 0 || u >= page.Width()) continue;
-                const unsigned a = texels[(static_cast<size_t>(v) * page.Width() + u) * 4 + 3];
+                const unsigned a = page.Texel(u, v)[3]; // coverage in alpha
                 uint8_t* d = sheet.At(x, y);
                 for (int c = 0; c < 3; ++c)
                     d[c] = static_cast<uint8_t>((color[c] * a + d[c] * (255 - a)) / 255);

@@ -7,10 +7,12 @@
 #include "game/persistence/Profile.h"
 #include "game/voxel/CSVReader.h"
 #include "game/voxel/VoxBlock.h"
+#include "game/voxel/VoxBlockMeshes.h"
 #include "game/voxel/VoxFragment.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace Vorn {
@@ -151,6 +153,20 @@ void AssetManager::EnsureSetUp() {
     if (!cubeMesh) cubeMesh = MakeUnitCube();
     if (cubeMeshUV.empty()) cubeMeshUV.resize(static_cast<size_t>(cubeMesh->VertexCount()));
     RegisterEngineCopiers();
+}
+
+std::shared_ptr<const VoxBlockMeshes> AssetManager::BlockMeshesFor(const VoxModel& model) {
+    const auto same = [&model](const VoxModel& m) {
+        return m.xm == model.xm && m.xM == model.xM && m.ym == model.ym && m.yM == model.yM &&
+               m.zm == model.zm && m.zM == model.zM && m.voxels.size() == model.voxels.size() &&
+               std::memcmp(m.voxels.data(), model.voxels.data(), m.voxels.size()) == 0;
+    };
+    std::erase_if(blockMeshes_, [](const auto& w) { return w.expired(); });
+    for (const auto& w : blockMeshes_)
+        if (auto existing = w.lock(); existing && same(existing->Model())) return existing;
+    auto made = std::make_shared<const VoxBlockMeshes>(model);
+    blockMeshes_.push_back(made);
+    return made;
 }
 
 Prefab* AssetManager::PrefabOf(const std::shared_ptr<Engine::Layout>& layout) {

@@ -20,7 +20,9 @@
 namespace Vorn {
 
 class VoxBlock;
+class VoxBlockMeshes;
 class VoxFragment;
+class VoxModel;
 
 class AssetManager : public Singleton<AssetManager> {
 public:
@@ -73,6 +75,9 @@ public:
     const std::shared_ptr<Engine::Material>& PieceMaterial();
     /// The prefab of a piece template (made on first use, kept while this manager lives).
     Prefab* PrefabOf(const std::shared_ptr<Engine::Layout>& layout);
+    /// What the block trees of a model are meshed from: the one alive for a model with the same
+    /// grid and bounds (the objects of a level that use one voxel file), or a new one.
+    std::shared_ptr<const VoxBlockMeshes> BlockMeshesFor(const VoxModel& model);
 
     std::shared_ptr<Engine::Layout> voxFragment;
     std::shared_ptr<Engine::Layout> voxBlock;
@@ -102,6 +107,8 @@ private:
         prefabs_;
     std::array<std::shared_ptr<Engine::Mesh>, 256> cubeMeshes_;
     std::shared_ptr<Engine::Mesh> sphereMesh_;
+    // The block trees alive, a handful per level: a list and a compare of the grids will do.
+    std::vector<std::weak_ptr<const VoxBlockMeshes>> blockMeshes_;
     std::shared_ptr<Engine::Material> pieceMaterial_;
     Engine::Handle<Engine::Node> holder_;
     bool setUp_ = false;

@@ -9,6 +9,7 @@
 #include "game/voxel/VoxFragment.h"
 #include "geometry/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorn {
@@ -27,19 +28,6 @@ std::shared_ptr<const Engine::CollisionMesh> CollisionFrom(const Engine::Mesh& m
 }
 
 } // namespace
-
-VoxBlock* VoxBlock::CreateBlock(AssetManager& assets, VoxModel& model, int xm, int xM, int zm, int zM,
-                                Engine::Node* transform, bool active) {
-    std::shared_ptr<Engine::Mesh> mesh;
-    std::shared_ptr<const Engine::CollisionMesh> colliderMesh;
-    MakeMesh(model, xm, xM, zm, zM, mesh, colliderMesh);
-    if (!mesh) return nullptr;
-    model.Optimize();
-    VoxBlock* block = assets.NewVoxBlock(transform, active);
-    if (block == nullptr) return nullptr;
-    block->Build(assets, model, xm, xM, zm, zM, mesh, colliderMesh);
-    return block;
-}
 
 std::unique_ptr<VoxModel> VoxBlock::Load(std::span<const uint8_t> data,
                                          const std::shared_ptr<Engine::Material>& material,
@@ -88,14 +76,31 @@ void VoxBlock::MakeMesh(const VoxModel& model, int xm, int xM, int zm, int zM,
 
 VoxBlock* VoxBlock::Create(VoxModel& model, int xm, int xM, int zm, int zM, Engine::Node* transform) {
     AssetManager* assets = AssetManager::Instance();
-    return assets ? CreateBlock(*assets, model, xm, xM, zm, zM, transform, true) : nullptr;
+    if (assets == nullptr) return nullptr;
+    // The first block's meshes come from the model as loaded; every later one's from the model
+    // without its hidden cells.
+    std::shared_ptr<Engine::Mesh> mesh;
+    std::shared_ptr<const Engine::CollisionMesh> colliderMesh;
+    MakeMesh(model, xm, xM, zm, zM, mesh, colliderMesh);
+    if (!mesh) return nullptr;
+    model.Optimize();
+    VoxBlock* block = assets->NewVoxBlock(transform, true);
+    if (block == nullptr) return nullptr;
+    block->Init(model, xm, xM, zm, zM, mesh, colliderMesh);
+    return block;
 }
 
 void VoxBlock::Set(const std::shared_ptr<Engine::Mesh>& mesh,
                    const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh,
                    const std::shared_ptr<Engine::Material>& material) {
-    if (auto* f = meshFilter.Get()) f->SetSharedMesh(mesh);
     if (auto* r = meshRenderer.Get()) r->SetSharedMaterial(material);
+    SetMeshes(mesh, colliderMesh);
+}
+
+void VoxBlock::SetMeshes(const std::shared_ptr<Engine::Mesh>& mesh,
+                         const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh) {
+    meshed_ = true;
+    if (auto* f = meshFilter.Get()) f->SetSharedMesh(mesh);
     if (auto* c = collider.Get()) {
         if (colliderMesh)
             c->SetMesh(colliderMesh);
@@ -104,20 +109,41 @@ void VoxBlock::Set(const std::shared_ptr<Engine::Mesh>& mesh,
     }
 }
 
+void VoxBlock::EnsureMeshes() {
+    if (meshed_ || !source_) return;
+    const VoxBlockMeshes::Meshes m = source_->Make(xm_, xM_, zm_, zM_);
+    SetMeshes(m.mesh, m.collider);
+}
+
+void VoxBlock::ReleaseMeshes() {
+    if (!meshed_) return;
+    if (auto* f = meshFilter.Get()) f->SetSharedMesh(nullptr);
+    if (auto* c = collider.Get()) c->SetMesh(nullptr);
+}
+
 void VoxBlock::Init(VoxModel& model, int xm, int xM, int zm, int zM,
                     const std::shared_ptr<Engine::Mesh>& mesh,
                     const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh) {
-    if (AssetManager* assets = AssetManager::Instance())
-        Build(*assets, model, xm, xM, zm, zM, mesh, colliderMesh);
+    AssetManager* assets = AssetManager::Instance();
+    if (assets == nullptr) return;
+    Set(mesh, colliderMesh, model.material);
+    Build(*assets, assets->BlockMeshesFor(model), model.material, xm, xM, zm, zM);
 }
 
-void VoxBlock::Build(AssetManager& assets, VoxModel& model, int xm, int xM, int zm, int zM,
-                     const std::shared_ptr<Engine::Mesh>& mesh,
-                     const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh) {
+void VoxBlock::Build(AssetManager& assets, const std::shared_ptr<const VoxBlockMeshes>& source,
+                     const std::shared_ptr<Engine::Material>& material, int xm, int xM, int zm, int zM) {
+    source_ = source;
+    const auto cell = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, VoxModel::MAX_SIZE - 1)); };
+    xm_ = cell(xm);
+    xM_ = cell(xM);
+    zm_ = cell(zm);
+    zM_ = cell(zM);
     const bool column = xm == xM && zm == zM;
     radius_ =
         column ? 0.1f : 0.1f * std::hypot(static_cast<float>(xM - xm + 1), static_cast<float>(zM - zm + 1));
-    Set(mesh, colliderMesh, model.material);
+    if (!meshed_)
+        if (auto* r = meshRenderer.Get()) r->SetSharedMaterial(material);
+    const VoxModel& model = source->Model();
 
     if (column) {
         children.reset();
@@ -129,7 +155,7 @@ void VoxBlock::Build(AssetManager& assets, VoxModel& model, int xm, int xM, int 
             VoxFragment* fragment = assets.NewVoxFragment(GetNode(), false);
             if (fragment == nullptr) continue;
             fragment->GetNode()->SetLocalPosition({0, static_cast<float>(y) + 0.5f, 0});
-            fragment->Init(assets.CubeMesh(c), model.material);
+            fragment->Init(assets.CubeMesh(c), material);
             fragment->GetNode()->SetActive(false);
             fragments->emplace_back(fragment);
         }
@@ -154,9 +180,12 @@ void VoxBlock::Build(AssetManager& assets, VoxModel& model, int xm, int xM, int 
         {xmid + 1, xM, zmid + 1, zM, half(xmid + 1 - xm), half(zmid + 1 - zm)},
     };
     for (const Quadrant& q : quadrants) {
-        // Children are built hidden: none of their hooks runs before their parent breaks.
-        VoxBlock* child = CreateBlock(assets, model, q.x0, q.x1, q.z0, q.z1, GetNode(), false);
+        // A footprint without a filled cell has no block. Children are built hidden and without
+        // meshes: none of their hooks runs, and nothing is meshed, before their parent breaks.
+        if (!source->HasCells(q.x0, q.x1, q.z0, q.z1)) continue;
+        VoxBlock* child = assets.NewVoxBlock(GetNode(), false);
         if (child == nullptr) continue;
+        child->Build(assets, source, material, q.x0, q.x1, q.z0, q.z1);
         if (child->Finished()) {
             GetNode()->GetWorld()->Destroy(child->GetNode());
             continue;
@@ -172,15 +201,24 @@ Engine::Vec2 VoxBlock::Position() const {
     return GroundPlane(GetNode()->Position());
 }
 
+bool VoxBlock::InReach(Engine::Vec2 p, float radius) const {
+    return Engine::Vec2::Distance(p, Position()) <= radius_ + radius;
+}
+
 void VoxBlock::Interact(Engine::Vec2 p, float radius) {
-    if (Engine::Vec2::Distance(p, Position()) > radius_ + radius) return;
+    if (!InReach(p, radius)) return;
     if (!broken_) {
         broken_ = true;
         if (auto* c = collider.Get()) c->SetEnabled(false);
         if (auto* r = meshRenderer.Get()) r->SetEnabled(false);
+        ReleaseMeshes();
         if (children) {
+            // A child within the same reach breaks below before it is ever drawn: it needs no meshes.
             for (auto& child : *children)
-                if (VoxBlock* b = child.Get()) b->GetNode()->SetActive(true);
+                if (VoxBlock* b = child.Get()) {
+                    if (!b->InReach(p, radius)) b->EnsureMeshes();
+                    b->GetNode()->SetActive(true);
+                }
         }
     }
     if (fragments) {

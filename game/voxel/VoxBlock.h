@@ -3,7 +3,9 @@
 // one per quadrant of its footprint; a one-cell block (a column) holds one voxel piece per filled
 // cell. Every block is built when the level starts and stays hidden until its parent breaks; a
 // touch within reach hides a block's mesh and collider and shows its children, and a column
-// hands its pieces to the tornado.
+// hands its pieces to the tornado. A block's meshes are made when it is first shown (the root's at
+// once; never for a block that the touch showing it breaks as well) and let go when it breaks, so
+// that only the blocks on show hold geometry.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -12,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/voxel/Fragment.h"
+#include "game/voxel/VoxBlockMeshes.h"
 #include "game/voxel/VoxModel.h"
 
 #include <memory>
@@ -52,7 +55,7 @@ public:
                          std::shared_ptr<const Engine::CollisionMesh>& colliderMesh);
 
     /// The render mesh in the mesh slot, the material on the renderer, and the collision mesh (the
-    /// render mesh when there is none) on the collider.
+    /// render mesh when there is none) on the collider. A block given its meshes so makes none.
     void Set(const std::shared_ptr<Engine::Mesh>& mesh,
              const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh,
              const std::shared_ptr<Engine::Material>& material);
@@ -74,6 +77,8 @@ public:
     Engine::Vec2 Position() const;
     /// True for a one-cell footprint.
     bool IsColumn() const { return fragments.has_value(); }
+    /// Makes the block's meshes if it has none yet; a hidden block gets them as its parent breaks.
+    void EnsureMeshes();
 
     Engine::Handle<Engine::MeshFilter> meshFilter;
     Engine::Handle<Engine::MeshRenderer> meshRenderer;
@@ -84,12 +89,18 @@ public:
     std::optional<std::vector<Engine::Handle<Fragment>>> fragments;
 
 private:
-    static VoxBlock* CreateBlock(AssetManager& assets, VoxModel& model, int xm, int xM, int zm, int zM,
-                                 Engine::Node* transform, bool active);
-    void Build(AssetManager& assets, VoxModel& model, int xm, int xM, int zm, int zM,
-               const std::shared_ptr<Engine::Mesh>& mesh,
-               const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh);
+    void Build(AssetManager& assets, const std::shared_ptr<const VoxBlockMeshes>& source,
+               const std::shared_ptr<Engine::Material>& material, int xm, int xM, int zm, int zM);
+    void SetMeshes(const std::shared_ptr<Engine::Mesh>& mesh,
+                   const std::shared_ptr<const Engine::CollisionMesh>& colliderMesh);
+    /// Drops the meshes of a broken block: it never shows them again.
+    void ReleaseMeshes();
+    /// True when a touch at p with this reach breaks the block.
+    bool InReach(Engine::Vec2 p, float radius) const;
 
+    std::shared_ptr<const VoxBlockMeshes> source_; // what the meshes are made from when needed
+    uint8_t xm_ = 0, xM_ = 0, zm_ = 0, zM_ = 0;
+    bool meshed_ = false;
     bool broken_ = false;
     bool finished_ = false;
     float radius_ = 0;

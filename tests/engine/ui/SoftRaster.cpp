@@ -15,7 +15,7 @@ namespace {
 Color Texel(const Texture& t, int x, int y) {
     x = std::clamp(x, 0, t.Width() - 1);
     y = std::clamp(y, 0, t.Height() - 1);
-    const uint8_t* p = &t.Pixels()[(static_cast<size_t>(y) * t.Width() + x) * 4];
+    const auto p = t.Texel(x, y);
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

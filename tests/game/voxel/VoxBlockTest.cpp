@@ -78,6 +78,9 @@ TEST(VoxBlock, QuadrantsOfAFootprintInOrderAndLinedUpWithTheRoot) {
             EXPECT_EQ(child.IsColumn(), wx == 1 && wz == 1);
             EXPECT_FLOAT_EQ(child.Radius(), wx * wz == 1 ? 0.1f : 0.1f * std::hypot(float(wx), float(wz)));
             EXPECT_FALSE(child.GetNode()->ActiveSelf()) << "hidden until the parent breaks";
+            EXPECT_EQ(child.meshFilter->SharedMesh(), nullptr) << "no mesh before it is shown";
+            EXPECT_EQ(child.collider->Mesh(), nullptr);
+            children[i]->EnsureMeshes();
             // The child's mesh covers exactly its cells in the root's frame.
             const Engine::Bounds box = MeshBox(child);
             ExpectNear(box.Min(), {(static_cast<float>(expected.x0) - midX) * 0.2f, 0,
@@ -158,14 +161,33 @@ TEST(VoxBlock, TouchOnOneQuadrantBreaksOnlyThatChild) {
     EXPECT_TRUE(root->Broken());
     EXPECT_FALSE(root->meshRenderer->Enabled());
     EXPECT_FALSE(root->collider->Enabled());
+    EXPECT_EQ(root->meshFilter->SharedMesh(), nullptr) << "a broken block lets its meshes go";
+    EXPECT_EQ(root->collider->Mesh(), nullptr);
     const auto quadrants = Children(*root);
     ASSERT_EQ(quadrants.size(), 4u);
     EXPECT_TRUE(quadrants[0]->Broken());
+    EXPECT_EQ(quadrants[0]->meshFilter->SharedMesh(), nullptr) << "broken as it was shown: never meshed";
+    const int footprints[4][4] = {{0, 3, 0, 3}, {4, 7, 0, 3}, {0, 3, 4, 7}, {4, 7, 4, 7}};
     for (int i = 1; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(quadrants[i]->GetNode()->ActiveInHierarchy()) << "shown";
         EXPECT_FALSE(quadrants[i]->Broken()) << "out of reach, whole";
         EXPECT_TRUE(quadrants[i]->meshRenderer->Enabled());
+        // Shown with the meshes of its footprint, as made from the model the tree was cut from.
+        const auto& f = footprints[i];
+        std::shared_ptr<Engine::Mesh> expected;
+        std::shared_ptr<const Engine::CollisionMesh> expectedCollider;
+        VoxBlock::MakeMesh(*model, f[0], f[1], f[2], f[3], expected, expectedCollider);
+        ASSERT_NE(expected, nullptr);
+        const auto& mesh = quadrants[i]->meshFilter->SharedMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->Vertices(), expected->Vertices());
+        EXPECT_EQ(mesh->UV(), expected->UV());
+        EXPECT_EQ(mesh->Triangles(), expected->Triangles());
+        ASSERT_NE(quadrants[i]->collider->Mesh(), nullptr);
+        ASSERT_NE(expectedCollider, nullptr);
+        EXPECT_EQ(quadrants[i]->collider->Mesh()->positions, expectedCollider->positions);
+        EXPECT_EQ(quadrants[i]->collider->Mesh()->indices, expectedCollider->indices);
     }
     ASSERT_EQ(w.tornado->broken.size(), 1u);
     ExpectNear(w.tornado->broken[0]->GetNode()->Position(), {-0.7f, 0.1f, -0.7f});
@@ -191,6 +213,40 @@ TEST(VoxBlock, EmptyFootprintHasNoBlock) {
     EXPECT_EQ(VoxBlock::Create(*model, 5, 9, 5, 9, w.Node("Shape")), nullptr);
     EXPECT_EQ(VoxBlock::Create(*model, 1, 0, 0, 0, w.Node("Shape")), nullptr) << "minimum above maximum";
     EXPECT_FALSE(model->optimized) << "nothing was built, so nothing was cleared";
+}
+
+TEST(VoxBlock, QuadrantsWithoutAFilledCellHaveNoChild) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> cells;
+        size_t children;
+    };
+    const Case cases[] = {
+        {"corners but the far one", {{0, 0, 0, 1}, {3, 0, 0, 2}, {0, 0, 3, 3}}, 3},
+        {"one corner and its opposite", {{0, 0, 0, 1}, {3, 2, 3, 2}}, 2},
+        {"every corner", {{0, 0, 0, 1}, {3, 0, 0, 2}, {0, 0, 3, 3}, {3, 0, 3, 4}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoxelWorld w;
+        auto model = ModelOf(c.cells);
+        VoxBlock* root = BuildTree(w, *model);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->children->size(), c.children);
+        EXPECT_EQ(w.level->FragmentCount(), static_cast<int>(c.cells.size()));
+    }
+}
+
+TEST(VoxBlock, TreesOfTheSameGridShareWhatTheyAreMeshedFrom) {
+    VoxelWorld w;
+    auto a = SolidModel(0, 3, 0, 1, 0, 3);
+    auto b = SolidModel(0, 3, 0, 1, 0, 3);
+    auto other = SolidModel(0, 3, 0, 2, 0, 3);
+    const auto shared = w.Assets().BlockMeshesFor(*a);
+    EXPECT_EQ(w.Assets().BlockMeshesFor(*b), shared) << "same grid and bounds";
+    EXPECT_NE(w.Assets().BlockMeshesFor(*other), shared);
+    EXPECT_TRUE(shared->HasCells(3, 3, 3, 3));
+    EXPECT_FALSE(shared->HasCells(4, 9, 0, 3)) << "outside the cells";
 }
 
 TEST(VoxBlock, SolidModelRootMeshIsSixQuads) {
