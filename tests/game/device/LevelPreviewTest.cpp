@@ -107,15 +107,25 @@ void WriteSolidPng(const std::filesystem::path& file, int w, int h, uint8_t r, u
     ASSERT_TRUE(Engine::WritePng(file, w, h, rgba));
 }
 
+std::shared_ptr<Engine::Font> CaptionFont() {
+    std::ifstream fontFile(std::filesystem::path(VORN_ASSETS_DIR) / "Fonts/DejaVuSans-Bold.ttf",
+                           std::ios::binary);
+    return Engine::Font::FromBytes(std::vector<unsigned char>((std::istreambuf_iterator<char>(fontFile)),
+                                                              std::istreambuf_iterator<char>()),
+                                   "bold");
+}
+
+bool ReadPng(const std::filesystem::path& file, int& w, int& h, std::vector<uint8_t>& px) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Engine::DecodeImage(bytes, w, h, px);
+}
+
 TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
     VornTest::TempDir dir;
     WriteSolidPng(dir.Path() / "a.png", 108, 192, 255, 0, 0);
     WriteSolidPng(dir.Path() / "b.png", 108, 192, 0, 0, 255);
-    std::ifstream fontFile(std::filesystem::path(VORN_ASSETS_DIR) / "Fonts/DejaVuSans-Bold.ttf",
-                           std::ios::binary);
-    auto font = Engine::Font::FromBytes(std::vector<unsigned char>((std::istreambuf_iterator<char>(fontFile)),
-                                                                   std::istreambuf_iterator<char>()),
-                                        "bold");
+    auto font = CaptionFont();
     ASSERT_TRUE(font);
 
     ContactSheetLayout layout;
@@ -128,11 +138,9 @@ TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
                                   dir.Path() / "sheet.png", *font, layout));
     EXPECT_TRUE(log.Contains("none.png is not a readable picture"));
 
-    std::ifstream in(dir.Path() / "sheet.png", std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int w = 0, h = 0;
     std::vector<uint8_t> px;
-    ASSERT_TRUE(Engine::DecodeImage(bytes, w, h, px));
+    ASSERT_TRUE(ReadPng(dir.Path() / "sheet.png", w, h, px));
     const int tileH = 96, cellW = 54 + layout.margin, cellH = tileH + layout.captionHeight + layout.margin;
     EXPECT_EQ(w, 2 * cellW + layout.margin);
     EXPECT_EQ(h, 2 * cellH + layout.margin);
@@ -150,6 +158,44 @@ TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
 
     EXPECT_FALSE(WriteContactSheet({}, dir.Path() / "empty.png", *font));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "empty.png"));
+}
+
+TEST(ContactSheet, ACaptionWiderThanItsTileIsCutNotShifted) {
+    // The same caption centred in a wide tile and in one 2 * SHIFT pixels narrower: the narrow
+    // tile shows the middle of the wide one's caption, pixel for pixel, although there the first
+    // glyphs start left of the box (at negative offsets).
+    constexpr int WIDE = 240, SHIFT = 90, NARROW = WIDE - 2 * SHIFT;
+    VornTest::TempDir dir;
+    auto font = CaptionFont();
+    ASSERT_TRUE(font);
+    ContactSheetLayout layout;
+    Engine::LogCapture log; // the tiles' pictures are missing on purpose
+    struct Sheet {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+    } sheets[2];
+    for (int i = 0; i < 2; ++i) {
+        layout.tileWidth = i == 0 ? WIDE : NARROW;
+        const auto file = dir.Path() / ("sheet" + std::to_string(i) + ".png");
+        ASSERT_TRUE(WriteContactSheet({{dir.Path() / "none.png", "3. Gamma"}}, file, *font, layout));
+        ASSERT_TRUE(ReadPng(file, sheets[i].w, sheets[i].h, sheets[i].px));
+    }
+    // The caption box's pixel (x, y), top-down; the tiles are grey and 16:9 without a picture.
+    auto caption = [&](const Sheet& s, int tileWidth, int x, int y) {
+        const int top = layout.margin + tileWidth * 16 / 9;
+        const size_t row = static_cast<size_t>(s.h - 1 - (top + y));
+        return s.px[(row * static_cast<size_t>(s.w) + static_cast<size_t>(layout.margin + x)) * 4];
+    };
+    int differing = 0, ink = 0;
+    for (int y = 0; y < layout.captionHeight; ++y)
+        for (int x = 0; x < NARROW; ++x) {
+            const uint8_t narrow = caption(sheets[1], NARROW, x, y),
+                          wide = caption(sheets[0], WIDE, x + SHIFT, y);
+            differing += narrow != wide;
+            ink += wide > 200;
+        }
+    EXPECT_GT(ink, 20) << "the middle of the caption has ink";
+    EXPECT_EQ(differing, 0) << "pixels of the narrow tile's caption off from the wide one's";
 }
 
 } // namespace
