@@ -17,12 +17,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace VornApp {
 
 namespace {
 
 using Vorn::UpgradeStat;
+
+/// Seconds to the nearest hundredth, as the record shows them.
+double Hundredths(double seconds) {
+    return std::round(seconds * 100) / 100;
+}
 
 constexpr UpgradeStat STATS[] = {UpgradeStat::Power, UpgradeStat::Range, UpgradeStat::Capacity};
 
@@ -102,7 +108,7 @@ void AutoplayRecord::Write(int coinsEarned) const {
         {"level", level_},
         {"name", name_},
         {"pieces", pieces_},
-        {"seconds", static_cast<double>(static_cast<long long>(seconds_ * 100 + 0.5)) / 100},
+        {"seconds", Hundredths(seconds_)},
         {"losses", losses_},
         {"coinsEarned", coinsEarned},
         {"coinsSpent", spent_},
@@ -112,7 +118,7 @@ void AutoplayRecord::Write(int coinsEarned) const {
         {"levelCapacity", levels_.capacity},
         {"nextPrice", price == INT_MAX ? nlohmann::json(nullptr) : nlohmann::json(price)},
         {"frame", Engine::Time::FrameCount()},
-        {"gameTime", static_cast<double>(static_cast<long long>(Engine::Time::GameTime() * 100 + 0.5)) / 100},
+        {"gameTime", Hundredths(Engine::Time::GameTime())},
     };
     Engine::Log::Info(Engine::Str(PREFIX, line.dump()));
 }

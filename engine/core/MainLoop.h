@@ -43,6 +43,7 @@ const char* ToString(SystemPhase phase);
 struct SystemSlot {
     SystemPhase phase;
     int priority;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the defaulted <=> as comparing with 0
     friend auto operator<=>(const SystemSlot&, const SystemSlot&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,11 @@ using Engine::Log;
 using Engine::Str;
 
 namespace {
+
+/// The nearest whole pixel; rounds negative offsets (a glyph left of or below its box) the right way.
+int Px(float v) {
+    return static_cast<int>(std::lround(v));
+}
 
 /// RGBA pixels, top row first.
 struct Picture {
@@ -81,16 +87,16 @@ void DrawCaption(Picture& sheet, Engine::Font& font, const std::string& text, in
     for (const auto& quad : layout.quads) {
         if (!quad.page) continue;
         const Engine::Texture& page = *quad.page;
-        const int gw = static_cast<int>(quad.pos.width + 0.5f), gh = static_cast<int>(quad.pos.height + 0.5f);
-        const int u0 = static_cast<int>(quad.uv.x * static_cast<float>(page.Width()) + 0.5f);
-        const int v0 = static_cast<int>(quad.uv.y * static_cast<float>(page.Height()) + 0.5f);
+        const int gw = Px(quad.pos.width), gh = Px(quad.pos.height);
+        const int u0 = Px(quad.uv.x * static_cast<float>(page.Width()));
+        const int v0 = Px(quad.uv.y * static_cast<float>(page.Height()));
         for (int j = 0; j < gh; ++j) {
             // The quad's y runs up from the box's bottom edge; the sheet's rows run down.
-            const int y = y0 + h - 1 - (static_cast<int>(quad.pos.y + 0.5f) + j);
+            const int y = y0 + h - 1 - (Px(quad.pos.y) + j);
             const int v = v0 + j;
             if (y < y0 || y >= y0 + h || v < 0 || v >= page.Height()) continue;
             for (int i = 0; i < gw; ++i) {
-                const int x = x0 + static_cast<int>(quad.pos.x + 0.5f) + i;
+                const int x = x0 + Px(quad.pos.x) + i;
                 const int u = u0 + i;
                 if (x < x0 || x >= x0 + w || u < 0 || u >= page.Width()) continue;
                 const unsigned a = page.Texel(u, v)[3]; // coverage in alpha

@@ -56,7 +56,7 @@ TEST(VoxInfo, BothFormsOfAModelDescribeTheSameModel) {
     VornTest::TempDir dir;
     int pairs = 0;
     for (const auto& entry : fs::directory_iterator(Voxels())) {
-        const fs::path vox = entry.path();
+        const fs::path& vox = entry.path();
         fs::path vorn = vox;
         vorn.replace_extension(".vorn");
         if (vox.extension() != ".vox" || !fs::exists(vorn)) continue;

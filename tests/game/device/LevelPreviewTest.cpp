@@ -191,4 +191,44 @@ TEST(ContactSheet, ALongCaptionShrinksToItsTileInsteadOfBeingClipped) {
     EXPECT_EQ(atTheEdges, 0) << "and nothing of it is cut off at the tile's sides";
 }
 
+TEST(ContactSheet, ACaptionWiderThanItsTileIsCutNotShifted) {
+    // The same caption centred in a wide tile and in one 2 * SHIFT pixels narrower: the narrow
+    // tile shows the middle of the wide one's caption, pixel for pixel, although there the first
+    // glyphs start left of the box (at negative offsets). At the smallest caption size neither tile
+    // shrinks the caption to fit, so both draw it alike.
+    constexpr int WIDE = 240, SHIFT = 90, NARROW = WIDE - 2 * SHIFT;
+    VornTest::TempDir dir;
+    auto font = CaptionFont();
+    ASSERT_TRUE(font);
+    ContactSheetLayout layout;
+    layout.captionPixelSize = 8;
+    Engine::LogCapture log; // the tiles' pictures are missing on purpose
+    struct Sheet {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+    } sheets[2];
+    for (int i = 0; i < 2; ++i) {
+        layout.tileWidth = i == 0 ? WIDE : NARROW;
+        const auto file = dir.Path() / ("sheet" + std::to_string(i) + ".png");
+        ASSERT_TRUE(WriteContactSheet({{dir.Path() / "none.png", "3. Gamma Gamma Gamma Gamma Gamma"}}, file, *font, layout));
+        ASSERT_TRUE(ReadPng(file, sheets[i].w, sheets[i].h, sheets[i].px));
+    }
+    // The caption box's pixel (x, y), top-down; the tiles are grey and 16:9 without a picture.
+    auto caption = [&](const Sheet& s, int tileWidth, int x, int y) {
+        const int top = layout.margin + tileWidth * 16 / 9;
+        const size_t row = static_cast<size_t>(s.h - 1 - (top + y));
+        return s.px[(row * static_cast<size_t>(s.w) + static_cast<size_t>(layout.margin + x)) * 4];
+    };
+    int differing = 0, ink = 0;
+    for (int y = 0; y < layout.captionHeight; ++y)
+        for (int x = 0; x < NARROW; ++x) {
+            const uint8_t narrow = caption(sheets[1], NARROW, x, y),
+                          wide = caption(sheets[0], WIDE, x + SHIFT, y);
+            differing += narrow != wide;
+            ink += wide > 200;
+        }
+    EXPECT_GT(ink, 20) << "the middle of the caption has ink";
+    EXPECT_EQ(differing, 0) << "pixels of the narrow tile's caption off from the wide one's";
+}
+
 } // namespace

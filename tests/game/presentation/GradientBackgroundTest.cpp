@@ -127,7 +127,7 @@ TEST_F(GradientBackgroundTest, ScaleFillsTheOrthographicView) {
 TEST_F(GradientBackgroundTest, EveryRebuildKeepsTheNodeAndMakesANewMesh) {
     Node* node = bg->bgObj.Get();
     const Mesh* first = &QuadMesh();
-    bg->SetGradientColor(TOP, BOTTOM);
+    bg->SetGradientColor(BOTTOM, TOP);
     const Mesh* second = &QuadMesh();
     bg->SetGradientColor(BOTTOM, BOTTOM);
     EXPECT_EQ(bg->bgObj.Get(), node);
