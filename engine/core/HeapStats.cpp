@@ -23,10 +23,10 @@ HeapStats ReadHeapStats() {
 #if defined(VORN_HEAP_ASAN)
     s.allocator = "asan";
     // Freed blocks count as freed when they enter the quarantine, so the quarantine is in
-    // heapBytes but neither in liveBytes nor in freeBytes.
+    // heapBytes but not in liveBytes. ASan does not count its free bytes
+    // (__sanitizer_get_free_bytes always answers 1), so freeBytes stays 0.
     s.liveBytes = __sanitizer_get_current_allocated_bytes();
     s.heapBytes = __sanitizer_get_heap_size();
-    s.freeBytes = __sanitizer_get_free_bytes();
 #elif defined(VORN_HEAP_GLIBC)
     const struct mallinfo2 m = mallinfo2();
     s.allocator = "glibc";

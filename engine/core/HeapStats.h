@@ -18,7 +18,7 @@ struct HeapStats {
     const char* allocator = "none"; ///< "asan", "glibc" or "none"
     std::uint64_t liveBytes = 0;    ///< allocated and not yet freed
     std::uint64_t heapBytes = 0;    ///< taken from the system by the allocator and not given back
-    std::uint64_t freeBytes = 0;    ///< of heapBytes, ready for reuse
+    std::uint64_t freeBytes = 0;    ///< of heapBytes, ready for reuse (0 under ASan, which does not count it)
 };
 
 /// The allocator's figures now. Takes the allocator's locks briefly: fine once a second, not in a
