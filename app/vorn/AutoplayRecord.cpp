@@ -1,5 +1,6 @@
 #include "app/vorn/AutoplayRecord.h"
 
+#include "engine/core/HeapStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -121,6 +122,11 @@ void AutoplayRecord::Write(int coinsEarned) const {
         {"gameTime", Hundredths(Engine::Time::GameTime())},
     };
     Engine::Log::Info(Engine::Str(PREFIX, line.dump()));
+    const Engine::HeapStats heap = Engine::ReadHeapStats();
+    const nlohmann::json heapLine = {{"level", level_},        {"allocator", heap.allocator},
+                                     {"live", heap.liveBytes}, {"heap", heap.heapBytes},
+                                     {"free", heap.freeBytes}, {"frame", Engine::Time::FrameCount()}};
+    Engine::Log::Info(Engine::Str(HEAP_PREFIX, heapLine.dump()));
 }
 
 } // namespace VornApp

@@ -3,7 +3,9 @@
 // play it took over all its tries (game time, leaving out the rewarded videos watched for
 // upgrades), the tries lost, the coins earned and spent on upgrades while
 // it was played, the upgrade levels at its end and the price of the cheapest upgrade to buy next,
-// with the frame and the game time of the run at the win.
+// with the frame and the game time of the run at the win. Beside it, one line with the allocator's
+// figures at the win (the live heap and what the allocator holds), read by the soak (tools/balance)
+// to tell growth in the game from an allocator that keeps freed memory.
 #pragma once
 
 #include <string>
@@ -14,6 +16,8 @@ class AutoplayRecord {
 public:
     /// Starts every record line in the log; the rest of the line is one JSON object.
     static constexpr const char* PREFIX = "Autoplay: level record ";
+    /// Starts the allocator's line after each record; the rest is one JSON object (bytes).
+    static constexpr const char* HEAP_PREFIX = "Autoplay: heap after level ";
 
     /// Once a frame, before the bot plays.
     void Frame();

@@ -69,6 +69,52 @@ void RenderSystem::Render() {
         history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(HISTORY_LIMIT / 2));
     history_.push_back(last_);
     backend_->Present();
+    if (++framesSinceTrim_ >= SCRATCH_TRIM_FRAMES) TrimScratch();
+}
+
+namespace {
+
+/// Empties `v` and, when it holds more than twice `need` (and more than a few), gives its storage
+/// back, keeping room for `need`.
+template <typename T> void TrimTo(std::vector<T>& v, size_t need) {
+    v.clear();
+    constexpr size_t SMALL = 64;
+    if (v.capacity() <= 2 * need || v.capacity() <= SMALL) return;
+    std::vector<T>().swap(v);
+    v.reserve(need);
+}
+
+} // namespace
+
+void RenderSystem::NoteScratchUse() {
+    for (size_t i = 0; i < batchCount_; ++i)
+        batches_[i].peak = std::max(batches_[i].peak, batches_[i].instances.size());
+    peakBatches_ = std::max(peakBatches_, batchCount_);
+    peakTransparent_ = std::max(peakTransparent_, transparent_.size());
+}
+
+void RenderSystem::TrimScratch() {
+    framesSinceTrim_ = 0;
+    // The passes of the frame are drawn: nothing points into the scratch any more.
+    pass_.batches.clear();
+    batchCount_ = 0;
+    batchIndex_.clear();
+    if (batches_.size() > peakBatches_) batches_.resize(peakBatches_);
+    for (Batch& b : batches_) {
+        TrimTo(b.instances, b.peak);
+        b.peak = 0;
+    }
+    TrimTo(transparent_, peakTransparent_);
+    TrimTo(transparentData_, peakTransparent_);
+    peakBatches_ = peakTransparent_ = 0;
+}
+
+size_t RenderSystem::ScratchBytes() const {
+    size_t bytes = transparent_.capacity() * sizeof(TransparentItem) +
+                   transparentData_.capacity() * sizeof(InstanceData);
+    for (const Batch& b : batches_)
+        bytes += b.instances.capacity() * sizeof(InstanceData);
+    return bytes;
 }
 
 FrameStats RenderSystem::MedianStats() const {
@@ -241,6 +287,7 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
     pass_.background = camera.BackgroundColor();
     pass_.batches.clear();
 
+    NoteScratchUse();
     order_.clear();
     for (size_t i = 0; i < batchCount_; ++i)
         if (!batches_[i].instances.empty()) order_.push_back(static_cast<int>(i));

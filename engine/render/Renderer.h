@@ -56,6 +56,12 @@ public:
     const SettledRenderers& Settled() const { return settled_; }
     bool IsNull() const { return backend_->IsNull(); }
 
+    /// Frames between two looks at the per-frame scratch: storage that the frames since the last
+    /// look needed less than half of is given back then.
+    static constexpr uint64_t SCRATCH_TRIM_FRAMES = 600;
+    /// Bytes held by the per-frame scratch (the batches' instance lists and the transparent items).
+    size_t ScratchBytes() const;
+
 private:
     struct Batch {
         const Shader* shader;
@@ -63,6 +69,7 @@ private:
         const MeshGeometry* geometry;
         int queue;
         std::vector<InstanceData> instances;
+        size_t peak = 0; // most instances one camera put here since the last trim
     };
     struct TransparentItem {
         float depth;
@@ -76,6 +83,10 @@ private:
     /// Appends the instanced sources (particle systems) this camera shows, far to near.
     void AddInstancedSources(Camera& camera, const Mat4& view, std::vector<DrawBatch>& out);
     int BatchFor(const Shader* shader, const Material& material, const MeshGeometry* geometry, int queue);
+    /// Notes how much of the scratch this camera used.
+    void NoteScratchUse();
+    /// Gives back the scratch that the frames since the last trim did not need.
+    void TrimScratch();
 
     World& world_;
     std::unique_ptr<RenderBackend> backend_;
@@ -96,6 +107,10 @@ private:
         InstancedDraw draw;
     };
     std::vector<SourceDraw> sourceDraws_;
+    // Slots are handed out in the order batches first appear in a frame, so over many levels each
+    // slot would grow to the largest batch it ever held: the scratch is trimmed to recent use.
+    size_t peakBatches_ = 0, peakTransparent_ = 0;
+    uint64_t framesSinceTrim_ = 0;
 
     SettledRenderers settled_;
     std::vector<MeshRenderer*> moving_; // this frame's renderers outside the settled set

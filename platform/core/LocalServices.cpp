@@ -95,6 +95,7 @@ void LocalAnalyticsBackend::Record(const std::string& name, const std::vector<An
     {
         std::lock_guard lock(mutex_);
         if (!userId_.empty()) line["userId"] = userId_;
+        if (events_.size() >= KEPT_EVENTS) events_.pop_front();
         events_.push_back({name, parameters, nameOnly});
     }
     ++eventCount_;
@@ -116,7 +117,7 @@ std::vector<std::string> LocalAnalyticsBackend::EventNames() const {
 
 std::vector<LocalAnalyticsBackend::Received> LocalAnalyticsBackend::Events() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return {events_.begin(), events_.end()};
 }
 
 void LocalDesignEventSink::Initialize() {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -45,9 +46,14 @@ public:
         bool nameOnly = false; ///< sent through the name-only operation
     };
 
+    /// Events held in memory for EventNames() and Events(): the most recent ones. The events file
+    /// has every event; memory stays the same however long the game runs.
+    static constexpr size_t KEPT_EVENTS = 512;
+
     void SetFailLogging(bool fail) { options_.failLogging = fail; }
-    /// Events received so far (name only), for tests and the report.
+    /// Events received so far (all of them), for tests and the report.
     int EventCount() const { return eventCount_.load(); }
+    /// The most recent events received (at most KEPT_EVENTS), oldest first.
     std::vector<std::string> EventNames() const;
     std::vector<Received> Events() const;
     const std::string& UserId() const { return userId_; }
@@ -61,7 +67,7 @@ private:
     std::shared_ptr<WorkerLatency> latency_;
     std::function<double()> clock_;
     mutable std::mutex mutex_;
-    std::vector<Received> events_;
+    std::deque<Received> events_; // the last KEPT_EVENTS
     std::string userId_;
 };
 

@@ -17,7 +17,8 @@ std::shared_ptr<Shader> TestShader(const char* pragmas = "") {
 
 // `count` single-voxel pieces of 7 palette colours in a grid in front of the camera, each with
 // its own mesh (same geometry, its own palette coordinate), sharing one material.
-void AddPieces(RenderLoop& r, int count, const std::shared_ptr<Material>& material) {
+std::vector<Node*> AddPieces(RenderLoop& r, int count, const std::shared_ptr<Material>& material) {
+    std::vector<Node*> nodes;
     for (int i = 0; i < count; ++i) {
         float c = static_cast<float>(i % 7 + 1);
         Node* n =
@@ -25,7 +26,9 @@ void AddPieces(RenderLoop& r, int count, const std::shared_ptr<Material>& materi
                         {static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40 % 40) * 0.2f - 4,
                          static_cast<float>(i / 1600) * 0.2f});
         n->SetLocalScale({0.1f, 0.1f, 0.1f});
+        nodes.push_back(n);
     }
+    return nodes;
 }
 
 } // namespace
@@ -180,4 +183,26 @@ TEST(BatchingTest, CountsAreKeptPerFrameForMedians) {
     EXPECT_EQ(r.setup->MedianStats().drawCalls, 1);
     EXPECT_EQ(r.setup->MedianStats().triangles, 12);
     EXPECT_FALSE(r.setup->Capture(std::filesystem::temp_directory_path() / "vorn-null-capture.png"));
+}
+
+TEST(BatchingTest, TheScratchGivesBackWhatRecentFramesNoLongerNeed) {
+    // A big level, then a small one: the instance lists of the big one's batches must not stay
+    // for the rest of the run.
+    RenderLoop r;
+    r.AddCamera();
+    auto material = Material::Create(TestShader());
+    const std::vector<Node*> bigLevel = AddPieces(r, 5000, material);
+    ASSERT_EQ(r.Frame().instances, 5000);
+    RenderSystem* renderer = r.setup->Renderer();
+    const size_t big = renderer->ScratchBytes();
+    EXPECT_GE(big, 5000 * sizeof(InstanceData));
+
+    for (Node* n : bigLevel)
+        n->SetActive(false);
+    AddPieces(r, 10, material);
+    // The big frame may share a trim period with the small ones: two periods in all.
+    for (uint64_t i = 0; i < 2 * RenderSystem::SCRATCH_TRIM_FRAMES; ++i)
+        ASSERT_EQ(r.Frame().instances, 10) << "frame " << i;
+    EXPECT_LT(renderer->ScratchBytes(), big / 20);
+    EXPECT_EQ(r.Frame().instances, 10); // and it draws on after the trim
 }

@@ -125,4 +125,20 @@ TEST(Analytics, AnErrorForOneEventDropsItAndTheRestAreSent) {
     EXPECT_EQ(Analytics::SentEvents(), 2);
 }
 
+TEST(Analytics, TheLocalServiceHoldsOnlyTheMostRecentEventsInMemory) {
+    // A long session must not pile up every event in memory: the file keeps them all.
+    Platform::LocalAnalyticsBackend backend({}, nullptr);
+    backend.SetAnalyticsCollectionEnabled(true);
+    constexpr int EXTRA = 10;
+    const int total = static_cast<int>(Platform::LocalAnalyticsBackend::KEPT_EVENTS) + EXTRA;
+    for (int i = 0; i < total; ++i)
+        backend.LogEvent("e" + std::to_string(i));
+    EXPECT_EQ(backend.EventCount(), total);
+    const auto kept = backend.Events();
+    ASSERT_EQ(kept.size(), Platform::LocalAnalyticsBackend::KEPT_EVENTS);
+    EXPECT_EQ(kept.front().name, "e" + std::to_string(EXTRA));
+    EXPECT_EQ(kept.back().name, "e" + std::to_string(total - 1));
+    EXPECT_EQ(backend.EventNames().size(), kept.size());
+}
+
 } // namespace
