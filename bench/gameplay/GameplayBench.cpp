@@ -5,6 +5,8 @@
 // Budgets (one core, null renderer, release):
 // - BM_LevelStart: from the request to reload the gameplay screen to its first playable frame
 //   (screen layout, level instantiation, shapes, navigation mesh, tornado set-up) at most 80 ms.
+// - BM_LevelStartLambda: the same for the developer level Lambda (14,777 pieces), restarted over
+//   itself so that each start also tears down a whole Lambda: at most 80 ms at the median.
 // - BM_PlayLargestLevel: the simulation of one frame while the bot clears the level (physics
 //   steps with the tornado's tick, suction and triggers, the per-frame hooks with the tornado's
 //   second tick, navigation, tweens and delayed calls) at most 0.4 ms at the median and 1.5 ms
@@ -24,6 +26,7 @@
 #include "game/voxel/Level.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -31,7 +34,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,9 +101,44 @@ double PeakRssMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+/// Sets testLevel on every Gameplay of a screen layout's node tree; false if there is none.
+bool SetTestLevel(nlohmann::json& node, const std::string& level) {
+    bool found = false;
+    if (node.contains("components"))
+        for (auto& c : node["components"])
+            if (c.is_object() && c.value("type", "") == "Gameplay") {
+                c["testLevel"] = level;
+                found = true;
+            }
+    if (node.contains("children"))
+        for (auto& child : node["children"])
+            found = SetTestLevel(child, level) || found;
+    return found;
+}
+
+/// A copy of the assets whose gameplay screen plays `level` (a developer level outside the
+/// catalogue), as scripts/dev-level does; empty if the copy could not be made.
+std::filesystem::path AssetsPlaying(const std::filesystem::path& dir, const std::string& level) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::copy(VORN_ASSETS_DIR, dir, fs::copy_options::recursive, ec);
+    if (ec) return {};
+    const fs::path screen = dir / "Scenes" / "Gameplay.json";
+    nlohmann::json layout = nlohmann::json::parse(std::ifstream(screen), nullptr, false);
+    if (layout.is_discarded() || !layout.contains("nodes")) return {};
+    bool found = false;
+    for (auto& n : layout["nodes"])
+        found = SetTestLevel(n, level) || found;
+    if (!found) return {};
+    std::ofstream(screen) << layout.dump();
+    return dir;
+}
+
 /// The game, booted into a scratch data folder, waiting at the home screen of its first level.
+/// With a level named, the gameplay screen plays that level instead of the catalogue's.
 struct Game {
-    Game() {
+    explicit Game(const std::string& level = {}) {
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
         // Each benchmark boots a game of its own in this one process.
         Vorn::ResetSingletonsForNewRun();
@@ -108,6 +149,11 @@ struct Game {
         o.renderer = "null";
         o.fixedDt = 1.0 / 60.0;
         o.assetsDir = VORN_ASSETS_DIR;
+        if (!level.empty()) {
+            assets = AssetsPlaying(data.string() + "-assets", level);
+            if (assets.empty()) return;
+            o.assetsDir = assets;
+        }
         runtime = std::make_unique<VornApp::GameRuntime>(o, data);
         bot = runtime->Loop().AddSystem(std::make_unique<TimedAutoplay>());
         timer = runtime->Loop().AddSystem(std::make_unique<SimulationTimer>());
@@ -117,6 +163,7 @@ struct Game {
     ~Game() {
         runtime.reset();
         std::filesystem::remove_all(data);
+        if (!assets.empty()) std::filesystem::remove_all(assets);
     }
     template <typename Pred> bool StepUntil(Pred pred, int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -143,6 +190,7 @@ struct Game {
     }
 
     std::filesystem::path data;
+    std::filesystem::path assets; ///< the patched copy of the assets, if a level was named
     std::unique_ptr<VornApp::GameRuntime> runtime;
     TimedAutoplay* bot = nullptr;
     SimulationTimer* timer = nullptr;
@@ -168,6 +216,29 @@ void BM_LevelStart(benchmark::State& state) {
     state.counters["pieces"] = pieces;
 }
 BENCHMARK(BM_LevelStart)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_LevelStartLambda(benchmark::State& state) {
+    Game game("Levels/Dev/Lambda");
+    if (!game.ok) {
+        state.SkipWithError("the game did not reach Levels/Dev/Lambda");
+        return;
+    }
+    game.StartLargestLevel(); // from the first level: every timed start below replaces a Lambda
+    std::vector<double> times;
+    int pieces = 0;
+    for (auto _ : state) {
+        const double ms = game.StartLargestLevel();
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+        if (auto* g = Vorn::Gameplay::Instance(); g && g->Level()) pieces = g->Level()->FragmentCount();
+    }
+    state.counters["median_ms"] = At(times, 0.5);
+    state.counters["min_ms"] = At(times, 0.0);
+    state.counters["worst_ms"] = At(times, 1.0);
+    state.counters["budget_ms"] = LEVEL_START_BUDGET_MS;
+    state.counters["pieces"] = pieces;
+}
+BENCHMARK(BM_LevelStartLambda)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_PlayLargestLevel(benchmark::State& state) {
     Game game;
