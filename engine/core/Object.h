@@ -30,7 +30,8 @@ protected:
     template <typename T> friend class Handle;
     friend class World;
     /// The block shared with handles, made when the first handle is: most of a level's objects
-    /// never get one, and a level makes and frees tens of thousands of them.
+    /// never get one, and a level makes and frees tens of thousands of them. Like everything that
+    /// touches nodes and components, handles are made on the main thread only.
     const std::shared_ptr<ObjectControl>& Control() const {
         if (!control_)
             control_ = std::make_shared<ObjectControl>(
