@@ -298,7 +298,10 @@ void World::FlushDestroyed() {
     // being freed while they run.
     VORN_ASSERT(!flushing_,
                 "FlushDestroyed was called from a hook; ask for destruction with Destroy instead");
-    if (flushing_) return;
+    if (flushing_) {
+        Log::Error("FlushDestroyed was called from a hook; the nested call does nothing");
+        return;
+    }
     flushing_ = true;
     for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingUnload_.empty()); ++round) {
         auto pending = std::move(pendingDestroy_);

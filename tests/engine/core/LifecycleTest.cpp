@@ -252,6 +252,20 @@ TEST_F(LifecycleTest, HandlesFirstMadeDuringDestructionReadNone) {
     EXPECT_EQ(live, (std::vector<bool>{false, false, false, false}));
 }
 
+TEST_F(LifecycleTest, FlushingFromADestructionHookStopsTheRun) {
+    // The snapshots of the lifecycle walks hold plain pointers: nothing may be freed while hooks run.
+#if defined(VORN_NO_ASSERTS)
+    GTEST_SKIP() << "asserts are off in release builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* p = t.World().CreateNode("n")->AddComponent<Probe>();
+    p->onDestroy = [&](Probe&) { t.World().FlushDestroyed(); };
+    t.World().Destroy(p->GetNode());
+    EXPECT_DEATH(t.World().FlushDestroyed(), "FlushDestroyed was called from a hook");
+    p->onDestroy = nullptr; // the death happened in a child process; this one tears down as usual
+#endif
+}
+
 TEST_F(LifecycleTest, QuitHookReachesEveryComponent) {
     struct Quitter : Component {
         int* count;
