@@ -92,6 +92,9 @@ Node* World::CreateNode(const std::string& name, Node* parent, SceneInstance* sc
     Node* node = owned.get();
     if (parent) {
         node->parent_ = parent;
+        // A level's blocks get four children each and its columns a handful of pieces: room for
+        // a few at once rather than growing one at a time.
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(std::move(owned));
         node->activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
