@@ -3,8 +3,9 @@
 // bot has won the level.
 //
 // Budgets (one core, null renderer, release):
-// - BM_LevelStart: from the request to reload the gameplay screen to its first playable frame
-//   (screen layout, level instantiation, shapes, navigation mesh, tornado set-up) at most 80 ms.
+// - BM_LevelStart: from the request to reload the gameplay screen to the end of its first played
+//   frame with a physics step (screen layout, level instantiation, shapes, navigation mesh,
+//   tornado set-up, the level's first step) at most 80 ms.
 // - BM_LevelStartLambda: the same for the developer level Lambda (14,777 pieces), restarted over
 //   itself so that each start also tears down a whole Lambda: at most 80 ms at the median.
 // - BM_PlayLargestLevel: the simulation of one frame while the bot clears the level (physics
@@ -85,8 +86,10 @@ public:
         updated_ = now;
     }
     void Render() override { lastRender = Ms(Clock::now() - updated_); }
+    void AfterPhysicsStep() override { ++physicsSteps; }
     double last = 0;
     double lastCpu = 0;    ///< the same span in the main thread's CPU time
+    int physicsSteps = 0;  ///< fixed steps run so far
     double lastRender = 0; ///< after-frame hooks and the render walk
 
 private:
@@ -275,7 +278,8 @@ struct Game {
         }
         return pred();
     }
-    /// Reloads the gameplay screen at the largest catalogued level; ms to its first playable frame.
+    /// Reloads the gameplay screen at the largest catalogued level; ms to the end of its first played
+    /// frame with a physics step.
     double StartLargestLevel() {
         auto* profile = Vorn::Profile::Instance();
         profile->SetLevel(static_cast<int>(Vorn::AssetManager::LevelList().size()));
@@ -288,7 +292,12 @@ struct Game {
                 return !old && g && g->Level() && g->TornadoComponent();
             },
             600);
-        runtime->Loop().Frame(); // the first frame in which the new level is played
+        // Up to the end of the first frame whose physics step moves the new level: 0.02 s steps
+        // in 1/60 s frames leave one frame in six without a step, and a start timed without it
+        // would look cheaper by the cost of the level's first step.
+        const int steps = timer->physicsSteps;
+        for (int i = 0; i < 3 && timer->physicsSteps == steps; ++i)
+            runtime->Loop().Frame();
         return Ms(Clock::now() - t0);
     }
 

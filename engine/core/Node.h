@@ -110,6 +110,8 @@ public:
     }
     /// Adds an already constructed component (used by layouts and the type registry).
     Component* AttachComponent(std::unique_ptr<Component> component);
+    /// Makes room for `count` components in all, for a caller that knows how many it will add.
+    void ReserveComponents(size_t count) { components_.reserve(count); }
     template <typename T> T* GetComponent() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;

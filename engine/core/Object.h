@@ -18,8 +18,8 @@ struct ObjectControl {
 
 class Object {
 public:
-    Object() : control_(std::make_shared<ObjectControl>(ObjectControl{this})) {}
-    virtual ~Object() { control_->object = nullptr; }
+    Object() = default;
+    virtual ~Object() { Release(); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -29,8 +29,25 @@ public:
 protected:
     template <typename T> friend class Handle;
     friend class World;
-    std::shared_ptr<ObjectControl> control_;
+    /// The block shared with handles, made when the first handle is: most of a level's objects
+    /// never get one, and a level makes and frees tens of thousands of them. Like everything that
+    /// touches nodes and components, handles are made on the main thread only.
+    const std::shared_ptr<ObjectControl>& Control() const {
+        if (!control_)
+            control_ = std::make_shared<ObjectControl>(
+                ObjectControl{released_ ? nullptr : const_cast<Object*>(this)});
+        return control_;
+    }
+    /// From now on every handle to this object, old or new, reads as none.
+    void Release() {
+        released_ = true;
+        if (control_) control_->object = nullptr;
+    }
     bool destroying_ = false;
+
+private:
+    mutable std::shared_ptr<ObjectControl> control_;
+    bool released_ = false;
 };
 
 /// A weak reference to a node or component. It reads as none (null) from the moment its target's
@@ -39,7 +56,7 @@ template <typename T> class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(T* object) : control_(object ? static_cast<const Object*>(object)->control_ : nullptr) {}
+    Handle(T* object) : control_(object ? static_cast<const Object*>(object)->Control() : nullptr) {}
     template <typename U>
     requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 

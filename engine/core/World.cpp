@@ -21,12 +21,6 @@ void Compact(std::vector<Component*>& list, int Component::*index) {
     list.resize(out);
 }
 
-void CollectSubtree(Node* node, std::vector<Node*>& out) {
-    node->Visit([&](Node& n) {
-        out.push_back(&n);
-        return true;
-    });
-}
 } // namespace
 
 std::vector<Node*> SceneInstance::Roots() const {
@@ -98,6 +92,9 @@ Node* World::CreateNode(const std::string& name, Node* parent, SceneInstance* sc
     Node* node = owned.get();
     if (parent) {
         node->parent_ = parent;
+        // A level's blocks get four children each and its columns a handful of pieces: room for
+        // a few at once rather than growing one at a time.
+        if (parent->children_.capacity() == 0) parent->children_.reserve(4);
         parent->children_.push_back(std::move(owned));
         node->activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
@@ -159,33 +156,44 @@ void World::DeliverDisable(Component& c) {
     c.OnDisable();
 }
 
-void World::OnNodeActivated(Node& root) {
-    // Snapshot the subtree first: hooks may change it. Creation hooks of the whole subtree run
-    // before any activation hook, so references set up in OnCreate are there for OnEnable.
-    std::vector<Handle<Component>> comps;
-    root.Visit([&](Node& n) {
-        if (!n.activeInHierarchy_) return false;
-        for (auto& c : n.components_)
-            comps.emplace_back(c.get());
-        return true;
-    });
-    for (auto& h : comps) {
-        Component* c = h.Get();
-        if (c && c->node_->activeInHierarchy_) CreateComponent(*c);
-    }
-    for (auto& h : comps) {
-        Component* c = h.Get();
-        if (c && c->created_ && c->enabled_ && c->node_->activeInHierarchy_) DeliverEnable(*c);
+void World::CollectSubtree(Node& root, bool activeOnly, std::vector<Node*>& out) {
+    // Depth-first pre-order without recursion or a callback: a level's teardown goes over tens of
+    // thousands of nodes. Children are pushed last first, so that they come out in order.
+    if (activeOnly && !root.activeInHierarchy_) return;
+    std::vector<Node*> stack{&root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        out.push_back(n);
+        for (auto c = n->children_.rbegin(); c != n->children_.rend(); ++c)
+            if (!activeOnly || (*c)->activeInHierarchy_) stack.push_back(c->get());
     }
 }
 
-void World::OnNodeDeactivated(const std::vector<Node*>& nodes) {
-    std::vector<Handle<Component>> comps;
+// The hooks below may add nodes and components or move them about, but they cannot free any:
+// only FlushDestroyed frees, and no hook reaches it. So the snapshots hold plain pointers.
+void World::OnNodeActivated(Node& root) {
+    // Snapshot the subtree first: hooks may change it. Creation hooks of the whole subtree run
+    // before any activation hook, so references set up in OnCreate are there for OnEnable.
+    std::vector<Node*> nodes;
+    CollectSubtree(root, true, nodes);
+    std::vector<Component*> comps;
     for (Node* n : nodes)
         for (auto& c : n->components_)
-            comps.emplace_back(c.get());
-    for (auto& h : comps)
-        if (Component* c = h.Get(); c && !c->node_->activeInHierarchy_) DeliverDisable(*c);
+            comps.push_back(c.get());
+    for (Component* c : comps)
+        if (c->node_->activeInHierarchy_) CreateComponent(*c);
+    for (Component* c : comps)
+        if (c->created_ && c->enabled_ && c->node_->activeInHierarchy_) DeliverEnable(*c);
+}
+
+void World::OnNodeDeactivated(const std::vector<Node*>& nodes) {
+    std::vector<Component*> comps;
+    for (Node* n : nodes)
+        for (auto& c : n->components_)
+            comps.push_back(c.get());
+    for (Component* c : comps)
+        if (!c->node_->activeInHierarchy_) DeliverDisable(*c);
 }
 
 void World::EnsureStarted(Component& c) {
@@ -238,7 +246,7 @@ void World::ApplicationPause(bool paused) {
 void World::DestroyComponentNow(Component* c) {
     compactDue_ = true;
     DeliverDisable(*c);
-    c->control_->object = nullptr;
+    c->Release();
     if (c->created_) c->OnDestroy();
     if (c->worldIndex_ >= 0) components_[static_cast<size_t>(c->worldIndex_)] = nullptr;
     if (c->hookedIndex_ >= 0) hooked_[static_cast<size_t>(c->hookedIndex_)] = nullptr;
@@ -249,10 +257,16 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(Node* node) {
     compactDue_ = true;
-    std::vector<Node*> subtree;
-    CollectSubtree(node, subtree);
+    // One walk gathers the subtree; the passes below go over flat lists. DestroyNow never runs
+    // inside itself (hooks cannot reach FlushDestroyed), so the lists are kept between calls.
+    std::vector<Node*>& subtree = destroyNodes_;
+    std::vector<Component*>& comps = destroyComponents_;
+    subtree.clear();
+    comps.clear();
+    CollectSubtree(*node, false, subtree);
     if (node->activeInHierarchy_) {
         std::vector<Node*> changed;
+        changed.reserve(subtree.size());
         for (Node* n : subtree)
             if (n->activeInHierarchy_) {
                 n->activeInHierarchy_ = false;
@@ -260,26 +274,38 @@ void World::DestroyNow(Node* node) {
             }
         OnNodeDeactivated(changed);
     }
-    std::vector<Component*> comps;
+    // Only created components have hooks to run and places in the lists; the hidden pieces of a
+    // level (most of it) have neither.
     for (Node* n : subtree) {
-        n->control_->object = nullptr;
+        n->Release();
         for (auto& c : n->components_) {
-            c->control_->object = nullptr;
-            comps.push_back(c.get());
+            c->Release();
+            if (c->created_) comps.push_back(c.get());
         }
     }
     for (Component* c : comps)
-        if (c->created_) c->OnDestroy();
+        c->OnDestroy();
     for (Component* c : comps) {
         if (c->worldIndex_ >= 0) components_[static_cast<size_t>(c->worldIndex_)] = nullptr;
         if (c->hookedIndex_ >= 0) hooked_[static_cast<size_t>(c->hookedIndex_)] = nullptr;
     }
     nodeCount_ -= static_cast<int>(subtree.size());
+    subtree.clear();
+    comps.clear();
     auto owned = node->DetachFromOwner();
     owned.reset();
 }
 
 void World::FlushDestroyed() {
+    // Hooks may ask for destruction but never run it: the walks and snapshots rely on nothing
+    // being freed while they run.
+    VORN_ASSERT(!flushing_,
+                "FlushDestroyed was called from a hook; ask for destruction with Destroy instead");
+    if (flushing_) {
+        Log::Error("FlushDestroyed was called from a hook; the nested call does nothing");
+        return;
+    }
+    flushing_ = true;
     for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingUnload_.empty()); ++round) {
         auto pending = std::move(pendingDestroy_);
         pendingDestroy_.clear();
@@ -309,6 +335,7 @@ void World::FlushDestroyed() {
             if (it != scenes_.end()) scenes_.erase(it);
         }
     }
+    flushing_ = false;
     if (!pendingDestroy_.empty())
         Log::Error("Destruction hooks kept asking for more destruction; the rest waits for the next frame");
 

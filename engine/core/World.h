@@ -114,6 +114,8 @@ private:
     void DeliverDisable(Component& c);
     void EnsureStarted(Component& c);
     void DestroyNow(Node* node);
+    /// Appends root's subtree to out in hierarchy order; with activeOnly, without inactive subtrees.
+    static void CollectSubtree(Node& root, bool activeOnly, std::vector<Node*>& out);
     void DestroyComponentNow(Component* c);
     template <typename Fn> void Walk(bool startNew, unsigned char hook, Fn&& fn);
 
@@ -126,8 +128,11 @@ private:
     // ones the walks need to look at (a level's pieces have none).
     std::vector<Component*> hooked_;
     bool compactDue_ = false;
+    bool flushing_ = false;
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<SceneInstance*> pendingUnload_;
+    std::vector<Node*> destroyNodes_;           // scratch of DestroyNow
+    std::vector<Component*> destroyComponents_; // scratch of DestroyNow
     int nodeCount_ = 0;
     World* previous_ = nullptr;
 };

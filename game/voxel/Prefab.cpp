@@ -166,6 +166,7 @@ Engine::Node* Prefab::Copy(Engine::Node* parent, bool active, Engine::Component*
         node->SetTag(source.Tag());
         node->SetLayer(source.Layer());
         node->SetLocalTransform(source.LocalPosition(), source.LocalRotation(), source.LocalScale());
+        node->ReserveComponents(static_cast<size_t>(item.componentCount));
         for (int i = 0; i < item.componentCount; ++i) {
             const auto k = static_cast<size_t>(item.firstComponent + i);
             const Copier& copier = *plan_.copiers[k];

@@ -234,6 +234,38 @@ TEST_F(LifecycleTest, WalksReachEveryHookAmongHooklessComponents) {
     EXPECT_EQ(child->updates, 4) << "the hooked list stays in step after compaction";
 }
 
+TEST_F(LifecycleTest, HandlesFirstMadeDuringDestructionReadNone) {
+    // None of these had a handle before its destruction began: one made in a destruction hook
+    // must read none all the same, for the created and the never-created alike.
+    Node* n = t.World().CreateNode("n");
+    auto* p = n->AddComponent<Probe>();
+    auto* sibling = n->AddComponent<Plain>();
+    Node* hidden = t.World().CreateInactiveNode("hidden", n);
+    auto* unborn = hidden->AddComponent<Plain>();
+    std::vector<bool> live;
+    p->onDestroy = [&](Probe&) {
+        live = {static_cast<bool>(Handle<Node>(n)), static_cast<bool>(Handle<Plain>(sibling)),
+                static_cast<bool>(Handle<Node>(hidden)), static_cast<bool>(Handle<Plain>(unborn))};
+    };
+    t.World().Destroy(n);
+    t.Step();
+    EXPECT_EQ(live, (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(LifecycleTest, FlushingFromADestructionHookStopsTheRun) {
+    // The snapshots of the lifecycle walks hold plain pointers: nothing may be freed while hooks run.
+#if defined(VORN_NO_ASSERTS)
+    GTEST_SKIP() << "asserts are off in release builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* p = t.World().CreateNode("n")->AddComponent<Probe>();
+    p->onDestroy = [&](Probe&) { t.World().FlushDestroyed(); };
+    t.World().Destroy(p->GetNode());
+    EXPECT_DEATH(t.World().FlushDestroyed(), "FlushDestroyed was called from a hook");
+    p->onDestroy = nullptr; // the death happened in a child process; this one tears down as usual
+#endif
+}
+
 TEST_F(LifecycleTest, QuitHookReachesEveryComponent) {
     struct Quitter : Component {
         int* count;
