@@ -2,9 +2,9 @@
 // would. The profile starts from a save that the desktop build wrote (a level with stickmen), so
 // that the run checks that such a save loads; then it waits for the home screen, taps to play,
 // checks that the stickmen wander, holds a drag for 5 s and checks that the tornado went that way
-// over the navigation mesh, screenshots the canvas, reads the page's status, hands the page's own
-// save to the desktop build (which must load it), then reloads and checks that the profile came
-// back from the browser's storage. Any console error or page error fails the run.
+// over the navigation mesh, screenshots the canvas and checks that the tornado is in it, reads the
+// page's status, hands the page's own save to the desktop build (which must load it), then reloads
+// and checks that the profile came back from the browser's storage. Any console error or page error fails the run.
 // Usage: node play.mjs BUILD_WEB_FOLDER OUT_FOLDER DESKTOP_BIN_FOLDER
 import puppeteer from 'puppeteer-core';
 import { spawn, execFileSync } from 'node:child_process';
@@ -150,6 +150,16 @@ try {
   const canvas = await page.$('#canvas');
   await canvas.screenshot({ path: path.join(outDir, 'test-web-gameplay.png') });
   const status = await page.evaluate(() => window.vornStatus());
+  // The tornado is in the screenshot: its foot and the top of its funnel above it inside the frame
+  // (shares of the frame from its top-left corner).
+  const view = status.tornadoView;
+  const inside = (p) => Array.isArray(p) && p[0] > 0 && p[0] < 1 && p[1] > 0 && p[1] < 1;
+  if (!view?.foot || !view?.top) fail(`the status does not say where the tornado is drawn: ${JSON.stringify(view)}`);
+  else {
+    note(`tornado on screen: foot (${view.foot.map((v) => v.toFixed(2))}), top (${view.top.map((v) => v.toFixed(2))})`);
+    if (!inside(view.foot) || !inside(view.top))
+      fail(`the tornado is out of view in the screenshot: foot ${JSON.stringify(view.foot)}, top ${JSON.stringify(view.top)}`);
+  }
   delete status.ui;
   writeFileSync(path.join(outDir, 'test-web-status.json'), JSON.stringify(status, null, 2));
   note(`status: frame ${status.frame}, p50 ${status.frameMsP50} ms, p99 ${status.frameMsP99} ms, scenes ${JSON.stringify(status.scenes)}, profile ${JSON.stringify(status.profile)}`);
