@@ -4,7 +4,8 @@
 // checks that the stickmen wander, holds a drag for 5 s and checks that the tornado went that way
 // over the navigation mesh, screenshots the canvas and checks that the tornado is in it, reads the
 // page's status, hands the page's own save to the desktop build (which must load it), then reloads
-// and checks that the profile came back from the browser's storage. Any console error or page error fails the run.
+// and checks that the profile came back from the browser's storage; last, the bot plays with a fixed
+// frame time. Any console error or page error fails the run.
 // Usage: node play.mjs BUILD_WEB_FOLDER OUT_FOLDER DESKTOP_BIN_FOLDER
 import puppeteer from 'puppeteer-core';
 import { spawn, execFileSync } from 'node:child_process';
@@ -199,6 +200,12 @@ try {
   const lost = stored.filter((n) => !restored.includes(n));
   if (lost.length) fail(`files of the data folder lost in the reload: ${JSON.stringify(lost)}`);
   note(`after the reload: profile ${JSON.stringify(again.profile)}, data folder ${JSON.stringify(restored)}`);
+
+  // A deterministic run (as bench-web starts it) waits for each scene load on the page's thread:
+  // the bot must reach the gameplay screen and play on, the page never hanging on a worker.
+  await page.goto(`${url}?autoplay&seed=1&renderer=null&fixed-dt=0.0166667`, { waitUntil: 'load', timeout: 30000 });
+  const bot = await waitFor(page, 'the bot playing with a fixed frame time', (s) => (s.scenes ?? []).includes('Gameplay') && s.frame > 120, 60);
+  note(`the bot with a fixed frame time: frame ${bot.frame}, scenes ${JSON.stringify(bot.scenes)}`);
 } catch (e) {
   fail(`the run stopped: ${e.stack ?? e}`);
 } finally {
