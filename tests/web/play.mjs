@@ -201,11 +201,18 @@ try {
   if (lost.length) fail(`files of the data folder lost in the reload: ${JSON.stringify(lost)}`);
   note(`after the reload: profile ${JSON.stringify(again.profile)}, data folder ${JSON.stringify(restored)}`);
 
-  // A deterministic run (as bench-web starts it) waits for each scene load on the page's thread:
-  // the bot must reach the gameplay screen and play on, the page never hanging on a worker.
-  await page.goto(`${url}?autoplay&seed=1&renderer=null&fixed-dt=0.0166667`, { waitUntil: 'load', timeout: 30000 });
-  const bot = await waitFor(page, 'the bot playing with a fixed frame time', (s) => (s.scenes ?? []).includes('Gameplay') && s.frame > 120, 60);
+  // A deterministic run (as bench-web starts it, on a fresh profile) waits for each scene load on
+  // the page's thread: the bot must reach the gameplay screen and play on, the page never hanging
+  // on a worker.
+  const fresh = await browser.createBrowserContext();
+  const botPage = await fresh.newPage();
+  botPage.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+  botPage.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  await botPage.setViewport({ width: 540, height: 960, isMobile: true, hasTouch: true });
+  await botPage.goto(`${url}?autoplay&seed=1&renderer=null&fixed-dt=0.0166667`, { waitUntil: 'load', timeout: 30000 });
+  const bot = await waitFor(botPage, 'the bot playing with a fixed frame time', (s) => (s.scenes ?? []).includes('Gameplay') && s.frame > 120, 60);
   note(`the bot with a fixed frame time: frame ${bot.frame}, scenes ${JSON.stringify(bot.scenes)}`);
+  await fresh.close();
 } catch (e) {
   fail(`the run stopped: ${e.stack ?? e}`);
 } finally {
