@@ -9,10 +9,16 @@
 #include "engine/core/Node.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "platform/web/DataSync.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <emscripten.h>
+#include <emscripten/heap.h>
 #include <emscripten/html5.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,12 +37,33 @@ constexpr const char* ASSETS_FOLDER = "/assets";
 /// and testing); any other name is refused with a log line.
 constexpr const char* PAGE_OPTIONS[] = {"renderer", "autoplay", "seed", "fixed-dt", "dev"};
 
+/// The slowest frames so far, for finding what they do: when, how long, whether the heap grew.
+struct SlowFrames {
+    static constexpr std::size_t KEEP = 12;
+    struct Frame {
+        std::uint64_t index;
+        double ms;
+        double heapGrowthMB;
+    };
+    std::vector<Frame> slowest; // slowest first
+
+    void Add(std::uint64_t index, double ms, double heapGrowthMB) {
+        if (slowest.size() == KEEP && ms <= slowest.back().ms) return;
+        const auto at =
+            std::find_if(slowest.begin(), slowest.end(), [ms](const Frame& f) { return f.ms < ms; });
+        slowest.insert(at, {index, ms, heapGrowthMB});
+        if (slowest.size() > KEEP) slowest.pop_back();
+    }
+};
+
 struct WebRuntime {
     VornApp::Options options;
     std::unique_ptr<VornApp::GameRuntime> game;
     std::vector<std::string> errors;
     int logSink = 0;
     std::string status;
+    std::uint64_t frames = 0;
+    SlowFrames slowFrames;
 };
 
 WebRuntime* g_runtime = nullptr;
@@ -80,9 +107,37 @@ nlohmann::json NavigationState() {
     return agents;
 }
 
+// Where the tornado is drawn, as the player sees it: its foot (its position) and the top of its
+// meshes straight above it, in shares of the frame from its top-left corner (0..1 inside it).
+nlohmann::json TornadoView() {
+    const Engine::NavWorld* nav = Engine::NavWorld::Current();
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!nav || !camera) return nullptr;
+    Engine::Node* tornado = nullptr;
+    for (const Engine::NavMeshAgent* a : nav->Agents())
+        if (a->GetNode()->Name() == "Tornado") tornado = a->GetNode();
+    if (!tornado) return nullptr;
+    const float w = static_cast<float>(std::max(1, camera->PixelWidth())),
+                h = static_cast<float>(std::max(1, camera->PixelHeight()));
+    auto share = [&](Engine::Vec3 world) {
+        const Engine::Vec3 p = camera->WorldToScreenPoint(world);
+        return std::array<float, 2>{p.x / w, 1 - p.y / h};
+    };
+    const Engine::Vec3 foot = tornado->Position();
+    float top = foot.y;
+    for (const Engine::MeshRenderer* r : tornado->GetComponentsInChildren<Engine::MeshRenderer>())
+        top = std::max(top, r->WorldBounds().Max().y);
+    return {{"foot", share(foot)}, {"top", share({foot.x, top, foot.z})}};
+}
+
 void RunFrame(void* arg) {
     auto* rt = static_cast<WebRuntime*>(arg);
+    const std::size_t heapBefore = emscripten_get_heap_size();
+    const double start = emscripten_get_now();
     rt->game->Loop().Frame();
+    const double ms = emscripten_get_now() - start;
+    const double grown = static_cast<double>(emscripten_get_heap_size() - heapBefore) / (1024.0 * 1024.0);
+    rt->slowFrames.Add(rt->frames++, ms, grown);
     Platform::Web::SyncIfWritten();
 }
 
@@ -127,7 +182,13 @@ EMSCRIPTEN_KEEPALIVE const char* vorn_status() {
         s["frameMsP90"] = frames.Percentile(0.9);
         s["frameMsP99"] = frames.Percentile(0.99);
         s["frameMsMax"] = frames.Max();
+        s["memoryMB"] = static_cast<double>(emscripten_get_heap_size()) / (1024.0 * 1024.0);
         s["navAgents"] = NavigationState();
+        s["tornadoView"] = TornadoView();
+        nlohmann::json slow = nlohmann::json::array();
+        for (const SlowFrames::Frame& f : rt->slowFrames.slowest)
+            slow.push_back({{"frame", f.index}, {"ms", f.ms}, {"heapGrowthMB", f.heapGrowthMB}});
+        s["slowFrames"] = slow;
     }
     rt->status = s.dump();
     return rt->status.c_str();

@@ -1,22 +1,25 @@
 #include "game/presentation/GroundFraming.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vorn {
 
 namespace {
 
-/// The frame's corner rays on the ground, per unit of camera height, relative to the point below
-/// the camera: bottom-left, bottom-right, top-left, top-right (x, z).
+/// The corner rays of a rectangle of the frame on the ground, per unit of camera height, relative
+/// to the point below the camera: bottom-left, bottom-right, top-left, top-right (x, z).
 struct Footprint {
     Engine::Vec2 corner[4];
     bool valid = true;
 };
 
-Footprint FootprintOf(const FrameShape& s) {
+/// The rectangle spans `side` of the half frame to either side, `bottom` to `top` upwards (shares
+/// of the half frame, -1 to 1); the whole frame by default.
+Footprint FootprintOf(const FrameShape& s, float side = 1, float bottom = -1, float top = 1) {
     Footprint f;
     for (int i = 0; i < 4; ++i) {
-        const float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
+        const float sx = (i & 1) ? side : -side, sy = (i & 2) ? top : bottom;
         const Engine::Vec3 d = s.forward + s.right * (sx * s.tanX) + s.up * (sy * s.tanY);
         if (d.y >= -1e-4f) {
             f.valid = false;
@@ -57,12 +60,32 @@ Engine::Vec3 GroundFraming::Clamp(Engine::Vec3 wanted, const FrameShape& shape, 
     const float h = std::max(std::min(height, fit), height * minHeightShare);
     float x = Fit(wanted.x, board.minX - h * minX, board.maxX - h * maxX);
     float z = Fit(wanted.z, board.minZ - h * minZ, board.maxZ - h * maxZ);
-    // The target stays in view: first along the frame's depth, then across it at the target's row.
-    const float bottom = std::min(f.corner[0].y, f.corner[1].y), top = std::max(f.corner[2].y, f.corner[3].y);
-    z = Fit(z, target.z - h * top + targetMargin, target.z - h * bottom - targetMargin);
-    const float row = (target.z - z) / h;
-    const float left = EdgeX(f.corner[0], f.corner[2], row), right = EdgeX(f.corner[1], f.corner[3], row);
-    x = Fit(x, target.x - h * right + targetMargin, target.x - h * left - targetMargin);
+    // The target stays in the view, its foot and the middle of its top: first along the frame's
+    // depth, then across it at their rows. A point at height y is seen where the rays cross its own plane,
+    // (camera height - y) along them.
+    const Footprint view = FootprintOf(shape, viewSide, viewBottom, viewTop);
+    if (!view.valid) return {x, board.y + h, z};
+    const float bottom = std::min(view.corner[0].y, view.corner[1].y),
+                top = std::max(view.corner[2].y, view.corner[3].y);
+    const float camera = board.y + h;
+    const float below[2] = {camera - target.y, camera - target.y - targetHeight};
+    constexpr float NONE = std::numeric_limits<float>::infinity();
+    float loZ = -NONE, hiZ = NONE;
+    for (const float d : below) {
+        if (d <= 0) continue; // at or above the camera: no row of the frame reaches it
+        loZ = std::max(loZ, target.z - d * top);
+        hiZ = std::min(hiZ, target.z - d * bottom);
+    }
+    // Where both cannot hold (a target taller than the view), the middle of the two.
+    if (loZ > -NONE) z = Fit(z, loZ, hiZ);
+    float loX = -NONE, hiX = NONE;
+    for (const float d : below) {
+        if (d <= 0) continue;
+        const float row = (target.z - z) / d;
+        loX = std::max(loX, target.x - d * EdgeX(view.corner[1], view.corner[3], row));
+        hiX = std::min(hiX, target.x - d * EdgeX(view.corner[0], view.corner[2], row));
+    }
+    if (loX > -NONE) x = Fit(x, loX, hiX);
     return {x, board.y + h, z};
 }
 

@@ -1,7 +1,8 @@
 // Where a perspective camera may stand so that its frame shows the board rather than the ground
 // around it: the frame's footprint on the board's plane is kept inside the board, the camera is
-// lowered (up to a floor) where the board is smaller than the footprint, and the followed target
-// always stays in view, which wins over the board near its corners.
+// lowered (up to a floor) where the board is smaller than the footprint, and the followed target,
+// foot and top, always stays inside a view rectangle of the frame, which wins over the board near
+// its edges.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -22,11 +23,18 @@ struct FrameShape {
 struct GroundFraming {
     /// Lowest share of the wanted height the camera is lowered to for a small board.
     float minHeightShare = 0.6f;
-    /// World distance the target keeps from the frame's edges on the ground.
-    float targetMargin = 1.0f;
+    /// Where in the frame the target is kept, in shares of the half frame (-1 bottom or left, 1 top
+    /// or right): clear of the frame's edges and of the heads-up display's top rows. Near the
+    /// board's far and side edges this shows some ground beyond it rather than the funnel leaving
+    /// the frame.
+    float viewTop = 0.85f, viewBottom = -0.9f, viewSide = 0.85f;
+    /// How tall the target stands above its position: the middle of its top is kept in the view
+    /// too (the top of the tornado's funnel is 4.5 m over its foot).
+    float targetHeight = 4.5f;
 
     /// The camera position nearest `wanted` (same height or lower) that frames `board` and keeps
-    /// `target` in view. A camera that does not look down at the plane keeps `wanted`.
+    /// `target` (foot and top) in the view. A camera that does not look down at the plane keeps
+    /// `wanted`.
     Engine::Vec3 Clamp(Engine::Vec3 wanted, const FrameShape& shape, const GroundRect& board,
                        Engine::Vec3 target) const;
 };

@@ -2,9 +2,10 @@
 // would. The profile starts from a save that the desktop build wrote (a level with stickmen), so
 // that the run checks that such a save loads; then it waits for the home screen, taps to play,
 // checks that the stickmen wander, holds a drag for 5 s and checks that the tornado went that way
-// over the navigation mesh, screenshots the canvas, reads the page's status, hands the page's own
-// save to the desktop build (which must load it), then reloads and checks that the profile came
-// back from the browser's storage. Any console error or page error fails the run.
+// over the navigation mesh, screenshots the canvas and checks that the tornado is in it, reads the
+// page's status, hands the page's own save to the desktop build (which must load it), then reloads
+// and checks that the profile came back from the browser's storage; last, the bot plays with a fixed
+// frame time. Any console error or page error fails the run.
 // Usage: node play.mjs BUILD_WEB_FOLDER OUT_FOLDER DESKTOP_BIN_FOLDER
 import puppeteer from 'puppeteer-core';
 import { spawn, execFileSync } from 'node:child_process';
@@ -150,6 +151,16 @@ try {
   const canvas = await page.$('#canvas');
   await canvas.screenshot({ path: path.join(outDir, 'test-web-gameplay.png') });
   const status = await page.evaluate(() => window.vornStatus());
+  // The tornado is in the screenshot: its foot and the top of its funnel above it inside the frame
+  // (shares of the frame from its top-left corner).
+  const view = status.tornadoView;
+  const inside = (p) => Array.isArray(p) && p[0] > 0 && p[0] < 1 && p[1] > 0 && p[1] < 1;
+  if (!view?.foot || !view?.top) fail(`the status does not say where the tornado is drawn: ${JSON.stringify(view)}`);
+  else {
+    note(`tornado on screen: foot (${view.foot.map((v) => v.toFixed(2))}), top (${view.top.map((v) => v.toFixed(2))})`);
+    if (!inside(view.foot) || !inside(view.top))
+      fail(`the tornado is out of view in the screenshot: foot ${JSON.stringify(view.foot)}, top ${JSON.stringify(view.top)}`);
+  }
   delete status.ui;
   writeFileSync(path.join(outDir, 'test-web-status.json'), JSON.stringify(status, null, 2));
   note(`status: frame ${status.frame}, p50 ${status.frameMsP50} ms, p99 ${status.frameMsP99} ms, scenes ${JSON.stringify(status.scenes)}, profile ${JSON.stringify(status.profile)}`);
@@ -189,6 +200,19 @@ try {
   const lost = stored.filter((n) => !restored.includes(n));
   if (lost.length) fail(`files of the data folder lost in the reload: ${JSON.stringify(lost)}`);
   note(`after the reload: profile ${JSON.stringify(again.profile)}, data folder ${JSON.stringify(restored)}`);
+
+  // A deterministic run (as bench-web starts it, on a fresh profile) waits for each scene load on
+  // the page's thread: the bot must reach the gameplay screen and play on, the page never hanging
+  // on a worker.
+  const fresh = await browser.createBrowserContext();
+  const botPage = await fresh.newPage();
+  botPage.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+  botPage.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  await botPage.setViewport({ width: 540, height: 960, isMobile: true, hasTouch: true });
+  await botPage.goto(`${url}?autoplay&seed=1&renderer=null&fixed-dt=0.0166667`, { waitUntil: 'load', timeout: 30000 });
+  const bot = await waitFor(botPage, 'the bot playing with a fixed frame time', (s) => (s.scenes ?? []).includes('Gameplay') && s.frame > 120, 60);
+  note(`the bot with a fixed frame time: frame ${bot.frame}, scenes ${JSON.stringify(bot.scenes)}`);
+  await fresh.close();
 } catch (e) {
   fail(`the run stopped: ${e.stack ?? e}`);
 } finally {

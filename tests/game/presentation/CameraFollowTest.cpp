@@ -1,7 +1,9 @@
 // The follow camera over the shipped boards: the frame shows the board, with no more than a thin
-// margin of the ground around it, and the tornado stays in view. At the board's two near corners
-// both cannot hold with a camera looking down at 45 degrees (the frame narrows towards its bottom
-// edge, where the tornado then is): there the tornado wins and the ground shown is bounded.
+// margin of the ground around it, and the tornado, foot and funnel, stays in view. At the board's
+// two near corners both cannot hold with a camera looking down at 45 degrees (the frame narrows
+// towards its bottom edge, where the tornado then is), nor at the far and side edges (the funnel
+// rises above the board's far edge in the frame and needs room from its sides): there the tornado
+// wins and the ground shown is bounded.
 #include "game/presentation/GroundFraming.h"
 #include "game/voxel/AssetManager.h"
 
@@ -53,10 +55,12 @@ Vec3 Vec(const nlohmann::json& node, const char* key) {
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-/// The gameplay camera as the screen ships it, for a frame of `aspect` (width over height).
+/// The gameplay camera as the screen ships it, for a frame of `aspect` (width over height), and
+/// how tall the tornado it follows stands (the top of its funnel's shell over its foot).
 struct ShippedCamera {
     Vec3 offset; // from the rig
     FrameShape shape;
+    float tornadoHeight = 0;
 };
 
 ShippedCamera GameplayCamera(float aspect) {
@@ -70,8 +74,17 @@ ShippedCamera GameplayCamera(float aspect) {
         if (c.value("type", "") == "Camera") fov = c.value("fieldOfView", 60.0f);
     const Engine::Quat q = Engine::Quat::Euler(Vec(*node, "rotation"));
     const float tanY = std::tan(fov * 0.5f * 3.14159265f / 180.0f);
+    const auto* tornado =
+        FindNode(scene, [](const nlohmann::json& n) { return n.value("name", "") == "Tornado"; });
+    const auto* shell =
+        tornado ? FindNode(*tornado, [](const nlohmann::json& n) { return n.value("name", "") == "Shell"; })
+                : nullptr;
+    EXPECT_NE(shell, nullptr) << "the tornado's funnel shell";
+    // The funnel mesh spans -0.5..0.5 upwards.
+    const float height = shell ? Vec(*shell, "position").y + Vec(*shell, "scale").y * 0.5f : 0.0f;
     return {Vec(*node, "position"),
-            {q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward(), tanY * aspect, tanY}};
+            {q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward(), tanY * aspect, tanY},
+            height};
 }
 
 /// Every catalogued level's board on the ground.
@@ -135,6 +148,13 @@ constexpr float REACH_INSET = 0.45f;
 constexpr float THIN_MARGIN = 0.10f;
 // At a near corner, with the tornado in view: at most this, and at most half the unclamped frame's.
 constexpr float NEAR_CORNER_MARGIN = 0.30f;
+// At the far edge, the funnel standing over its foot reaches above the board's far edge in the
+// frame, and at the side edges it needs room from the frame's sides: seeing it shows the ground
+// beyond, at most this much.
+constexpr float FAR_EDGE_MARGIN = 0.45f, SIDE_EDGE_MARGIN = 0.16f;
+// Where in the frame (-1..1 from its middle) the tornado's foot and the middle of its funnel's
+// top are seen: clear of the frame's edges and of the heads-up display's top rows.
+constexpr float VIEW_TOP = 0.85f, VIEW_BOTTOM = -0.9f, VIEW_SIDE = 0.85f;
 
 TEST(CameraFollowTest, EveryShippedBoardFillsThePortraitFrameWithTheTornadoInView) {
     const auto boards = ShippedBoards();
@@ -152,21 +172,35 @@ TEST(CameraFollowTest, EveryShippedBoardFillsThePortraitFrameWithTheTornadoInVie
                     board.minZ + REACH_INSET + v * (board.maxZ - board.minZ - 2 * REACH_INSET)};
                 const Vec3 camera = framing.Clamp(tornado + cam.offset, cam.shape, board, tornado);
                 const float share = BackgroundShare(camera, cam.shape, board);
-                const bool nearCorner = v == 0 && u != 0.5f;
-                if (!nearCorner) worst = std::max(worst, share);
-                EXPECT_LE(share, nearCorner ? NEAR_CORNER_MARGIN : THIN_MARGIN)
-                    << name << " aspect " << aspect << " at (" << u << ", " << v << ")";
+                const bool nearCorner = v == 0 && u != 0.5f, farEdge = v == 1,
+                           sideEdge = v == 0.5f && u != 0.5f;
+                if (!nearCorner && !farEdge && !sideEdge) worst = std::max(worst, share);
+                const float margin = nearCorner ? NEAR_CORNER_MARGIN
+                                     : farEdge  ? FAR_EDGE_MARGIN
+                                     : sideEdge ? SIDE_EDGE_MARGIN
+                                                : THIN_MARGIN;
+                EXPECT_LE(share, margin) << name << " aspect " << aspect << " at (" << u << ", " << v << ")";
+                const float unclamped = BackgroundShare(tornado + cam.offset, cam.shape, board);
                 if (nearCorner) {
-                    EXPECT_LE(share, 0.5f * BackgroundShare(tornado + cam.offset, cam.shape, board)) << name;
+                    EXPECT_LE(share, 0.5f * unclamped) << name;
                 }
-                const Engine::Vec2 seen = FramePoint(camera, cam.shape, tornado);
-                EXPECT_TRUE(std::abs(seen.x) < 1 && std::abs(seen.y) < 1)
-                    << name << ": the tornado at (" << u << ", " << v << ") is out of view at " << seen.x
-                    << ", " << seen.y;
+                if (farEdge) {
+                    EXPECT_LT(share, unclamped) << name;
+                }
+                // Its foot and the top of its funnel, clear of the frame's edges and the top rows
+                // that the heads-up display covers.
+                for (const Vec3 point : {tornado, tornado + Vec3{0, cam.tornadoHeight, 0}}) {
+                    const Engine::Vec2 seen = FramePoint(camera, cam.shape, point);
+                    EXPECT_TRUE(std::abs(seen.x) <= VIEW_SIDE + 1e-3f && seen.y >= VIEW_BOTTOM - 1e-3f &&
+                                seen.y <= VIEW_TOP + 1e-3f)
+                        << name << " aspect " << aspect << ": the tornado at (" << u << ", " << v << ") has "
+                        << (point.y > tornado.y ? "its top" : "its foot") << " out of view at " << seen.x
+                        << ", " << seen.y;
+                }
                 EXPECT_LE(camera.y, tornado.y + cam.offset.y + 1e-4f) << "the camera never rises";
             }
-            std::printf("%s aspect %.3f: worst background share away from the near corners %.3f\n",
-                        name.c_str(), aspect, worst);
+            std::printf("%s aspect %.3f: worst background share away from the edges %.3f\n", name.c_str(),
+                        aspect, worst);
         }
     }
 }
