@@ -186,6 +186,17 @@ int RenderSystem::BatchFor(const Shader* shader, const Material& material, const
             b.instances.clear();
             int index = static_cast<int>(batchCount_++);
             batchIndex_.emplace(key, index);
+            b.shaderRank = shaderRank_.try_emplace(shader, index).first->second;
+            b.stateRank = index;
+            auto [first, last] = stateRank_.equal_range(material.StateHash());
+            for (auto same = first; same != last; ++same) {
+                const Batch& o = batches_[static_cast<size_t>(same->second)];
+                if (o.shader == shader && Material::SameState(*o.material, material)) {
+                    b.stateRank = same->second;
+                    break;
+                }
+            }
+            if (b.stateRank == index) stateRank_.emplace(material.StateHash(), index);
             return index;
         }
         const Batch& b = batches_[static_cast<size_t>(it->second)];
@@ -206,6 +217,8 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
 
     batchCount_ = 0;
     batchIndex_.clear();
+    shaderRank_.clear();
+    stateRank_.clear();
     transparent_.clear();
     const Shader* replacement = camera.ReplacementShader().get();
     const std::string& tag = camera.ReplacementTag();
@@ -295,9 +308,8 @@ void RenderSystem::DrawCamera(Camera& camera, FrameStats& stats) {
         const Batch& x = batches_[static_cast<size_t>(a)];
         const Batch& y = batches_[static_cast<size_t>(b)];
         if (x.queue != y.queue) return x.queue < y.queue;
-        if (x.shader != y.shader) return x.shader < y.shader;
-        if (x.material->StateHash() != y.material->StateHash())
-            return x.material->StateHash() < y.material->StateHash();
+        if (x.shaderRank != y.shaderRank) return x.shaderRank < y.shaderRank;
+        if (x.stateRank != y.stateRank) return x.stateRank < y.stateRank;
         return x.geometry->id < y.geometry->id;
     });
     for (int i : order_) {

@@ -68,6 +68,11 @@ private:
         const Material* material;
         const MeshGeometry* geometry;
         int queue;
+        // Draw order within a queue: the first batch of this frame with this shader, and with
+        // this shader and material state. Ranks follow the walk, so the order never depends on
+        // where the heap put a shader or texture.
+        int shaderRank;
+        int stateRank;
         std::vector<InstanceData> instances;
         size_t peak = 0; // most instances one camera put here since the last trim
     };
@@ -98,6 +103,8 @@ private:
     std::vector<Batch> batches_;
     size_t batchCount_ = 0;
     std::unordered_map<uint64_t, int> batchIndex_;
+    std::unordered_map<const Shader*, int> shaderRank_;
+    std::unordered_multimap<uint64_t, int> stateRank_; // material state hash -> its first batch
     std::vector<TransparentItem> transparent_;
     std::vector<InstanceData> transparentData_;
     std::vector<int> order_;

@@ -1,9 +1,13 @@
 // Instanced batching and culling, counted by the null backend: what is drawn in how many calls.
 #include "tests/engine/render/RenderFixture.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Engine;
 using VornTest::CubeMesh;
@@ -205,4 +209,75 @@ TEST(BatchingTest, TheScratchGivesBackWhatRecentFramesNoLongerNeed) {
         ASSERT_EQ(r.Frame().instances, 10) << "frame " << i;
     EXPECT_LT(renderer->ScratchBytes(), big / 20);
     EXPECT_EQ(r.Frame().instances, 10); // and it draws on after the trim
+}
+
+namespace {
+
+// Records, for each pass, where the first instance of each batch stands (its x), in draw order.
+class OrderBackend final : public RenderBackend {
+public:
+    const char* Name() const override { return "order"; }
+    bool IsNull() const override { return true; }
+    void BeginFrame(int, int) override {}
+    void DrawPass(const CameraPass& pass) override {
+        order.clear();
+        for (const DrawBatch& b : pass.batches)
+            order.push_back(b.instances[0].model.At(0, 3));
+    }
+    void DrawUi(const std::vector<UiDraw>&, int, int) override {}
+    bool ReadScreen(int&, int&, std::vector<uint8_t>&) override { return false; }
+    void Present() override {}
+    std::vector<float> order;
+};
+
+} // namespace
+
+// Opaque pieces of equal depth keep the colour of the first one drawn, so the order of the batches
+// must follow the scene, not where the heap happened to put a shader or a texture: handing the two
+// objects each other's looks keeps which one is drawn first, while moving and once settled.
+TEST(BatchingTest, OpaqueDrawOrderDoesNotDependOnWhereShadersAndTexturesLie) {
+    auto lower = [](const auto& x, const auto& y) { return std::less<>()(x.get(), y.get()); };
+    auto a = TestShader(), b = TestShader();
+    auto lowShader = std::min(a, b, lower), highShader = std::max(a, b, lower);
+    auto ta = Texture::Create({}), tb = Texture::Create({});
+    auto lowTexture = std::min(ta, tb, lower), highTexture = std::max(ta, tb, lower);
+    auto withTexture = [&](const std::shared_ptr<Texture>& t) {
+        auto m = Material::Create(a);
+        m->SetMainTexture(t);
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<Material> low, high;
+    };
+    const Case cases[] = {
+        {"two shaders", Material::Create(lowShader), Material::Create(highShader)},
+        {"two main textures", withTexture(lowTexture), withTexture(highTexture)},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<float>> orders; // per arrangement: frame 1, then settled
+        for (bool swapped : {false, true}) {
+            VornTest::TestLoop loop;
+            auto backend = std::make_unique<OrderBackend>();
+            OrderBackend* seen = backend.get();
+            RenderSystem renderer(loop.World(), std::move(backend), nullptr);
+            Node* camera = loop.World().CreateNode("Camera");
+            camera->SetPosition({0, 0, -10});
+            camera->AddComponent<Camera>();
+            auto cube = CubeMesh();
+            for (float x : {-2.0f, 2.0f}) {
+                Node* n = loop.World().CreateNode("Piece");
+                n->SetPosition({x, 0, 0});
+                n->AddComponent<MeshFilter>()->SetSharedMesh(cube);
+                n->AddComponent<MeshRenderer>()->SetSharedMaterial((x < 0) != swapped ? c.low : c.high);
+            }
+            for (int frame = 0; frame < 30; ++frame) {
+                renderer.Render();
+                if (frame == 0 || frame == 29) orders.push_back(seen->order);
+            }
+        }
+        ASSERT_EQ(orders[0].size(), 2u) << c.what;
+        EXPECT_EQ(orders[0], orders[2]) << c.what << ", moving";
+        EXPECT_EQ(orders[1], orders[3]) << c.what << ", settled";
+    }
 }
