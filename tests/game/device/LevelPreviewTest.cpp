@@ -210,7 +210,8 @@ TEST(ContactSheet, ACaptionWiderThanItsTileIsCutNotShifted) {
     for (int i = 0; i < 2; ++i) {
         layout.tileWidth = i == 0 ? WIDE : NARROW;
         const auto file = dir.Path() / ("sheet" + std::to_string(i) + ".png");
-        ASSERT_TRUE(WriteContactSheet({{dir.Path() / "none.png", "3. Gamma Gamma Gamma Gamma Gamma"}}, file, *font, layout));
+        ASSERT_TRUE(WriteContactSheet({{dir.Path() / "none.png", "3. Gamma Gamma Gamma Gamma Gamma"}}, file,
+                                      *font, layout));
         ASSERT_TRUE(ReadPng(file, sheets[i].w, sheets[i].h, sheets[i].px));
     }
     // The caption box's pixel (x, y), top-down; the tiles are grey and 16:9 without a picture.
