@@ -118,11 +118,21 @@ std::shared_ptr<Engine::Font> CaptionFont() {
         "bold");
 }
 
-bool ReadPng(const std::filesystem::path& file, int& w, int& h, std::vector<uint8_t>& px) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Engine::DecodeImage(bytes, w, h, px);
-}
+/// A written sheet read back, with top-down pixel access on its bottom-up rows.
+struct SheetPixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+
+    bool Read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        return Engine::DecodeImage(bytes, w, h, px);
+    }
+    const uint8_t* At(int x, int y) const {
+        return &px[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+    }
+};
 
 TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
     VornTest::TempDir dir;
@@ -141,14 +151,12 @@ TEST(ContactSheet, OneCaptionedTilePerLevelAndGreyForAMissingPicture) {
                                   dir.Path() / "sheet.png", *font, layout));
     EXPECT_TRUE(log.Contains("none.png is not a readable picture"));
 
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    ASSERT_TRUE(ReadPng(dir.Path() / "sheet.png", w, h, px));
+    SheetPixels sheet;
+    ASSERT_TRUE(sheet.Read(dir.Path() / "sheet.png"));
     const int tileH = 96, cellW = 54 + layout.margin, cellH = tileH + layout.captionHeight + layout.margin;
-    EXPECT_EQ(w, 2 * cellW + layout.margin);
-    EXPECT_EQ(h, 2 * cellH + layout.margin);
-    // Top-down pixel access on the bottom-up rows.
-    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; };
+    EXPECT_EQ(sheet.w, 2 * cellW + layout.margin);
+    EXPECT_EQ(sheet.h, 2 * cellH + layout.margin);
+    auto at = [&](int x, int y) { return sheet.At(x, y); };
     const int m = layout.margin;
     EXPECT_EQ(at(m + 27, m + 48)[0], 255) << "first tile red";
     EXPECT_EQ(at(m + cellW + 27, m + 48)[2], 255) << "second tile blue";
@@ -175,10 +183,9 @@ TEST(ContactSheet, ALongCaptionShrinksToItsTileInsteadOfBeingClipped) {
     layout.tileWidth = 160;
     ASSERT_TRUE(WriteContactSheet({{dir.Path() / "a.png", "11. Fountain Square"}}, dir.Path() / "sheet.png",
                                   *font, layout));
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    ASSERT_TRUE(ReadPng(dir.Path() / "sheet.png", w, h, px));
-    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; };
+    SheetPixels sheet;
+    ASSERT_TRUE(sheet.Read(dir.Path() / "sheet.png"));
+    auto at = [&](int x, int y) { return sheet.At(x, y); };
     const int m = layout.margin, top = m + 160 * 192 / 108;
     int white = 0, atTheEdges = 0;
     for (int y = top; y < top + layout.captionHeight; ++y)
@@ -203,22 +210,17 @@ TEST(ContactSheet, ACaptionWiderThanItsTileIsCutNotShifted) {
     ContactSheetLayout layout;
     layout.captionPixelSize = 8;
     Engine::LogCapture log; // the tiles' pictures are missing on purpose
-    struct Sheet {
-        int w = 0, h = 0;
-        std::vector<uint8_t> px;
-    } sheets[2];
+    SheetPixels sheets[2];
     for (int i = 0; i < 2; ++i) {
         layout.tileWidth = i == 0 ? WIDE : NARROW;
         const auto file = dir.Path() / ("sheet" + std::to_string(i) + ".png");
         ASSERT_TRUE(WriteContactSheet({{dir.Path() / "none.png", "3. Gamma Gamma Gamma Gamma Gamma"}}, file,
                                       *font, layout));
-        ASSERT_TRUE(ReadPng(file, sheets[i].w, sheets[i].h, sheets[i].px));
+        ASSERT_TRUE(sheets[i].Read(file));
     }
     // The caption box's pixel (x, y), top-down; the tiles are grey and 16:9 without a picture.
-    auto caption = [&](const Sheet& s, int tileWidth, int x, int y) {
-        const int top = layout.margin + tileWidth * 16 / 9;
-        const size_t row = static_cast<size_t>(s.h - 1 - (top + y));
-        return s.px[(row * static_cast<size_t>(s.w) + static_cast<size_t>(layout.margin + x)) * 4];
+    auto caption = [&](const SheetPixels& s, int tileWidth, int x, int y) {
+        return s.At(layout.margin + x, layout.margin + tileWidth * 16 / 9 + y)[0];
     };
     int differing = 0, ink = 0;
     for (int y = 0; y < layout.captionHeight; ++y)
